@@ -1,0 +1,26 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace eng {
+namespace {
+std::mutex g_logMutex;
+std::function<void(const std::string&)> g_sink;
+}  // namespace
+
+void logLine(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  if (g_sink) {
+    g_sink(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void setLogSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  g_sink = std::move(sink);
+}
+
+}  // namespace eng
