@@ -1,0 +1,590 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Canvas.h"
+#include "engine/core/Log.h"
+#include "engine/display/DrawContext.h"
+#include "engine/display/Group.h"
+
+namespace eng {
+
+namespace {
+
+struct TextureEntry {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  long lastUsed = 0;
+};
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+  switch (m) {
+    case BlendMode::Normal: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::Screen:
+      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
+                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, const PixelImage& img, int access = SDL_TEXTUREACCESS_STATIC) {
+  if (img.empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, access, img.width, img.height);
+  if (!t) {
+    logLine(std::string("render: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+// Text textures are quantised to a few drawn scales so a scale tween does not make one
+// texture a frame.
+float quantiseTextScale(float s) {
+  if (!(s > 0)) return 1;
+  return std::clamp(std::round(s * 4) / 4, 0.25f, 4.f);
+}
+
+}  // namespace
+
+struct Renderer::Impl : DrawContext {
+  bool offscreen = false;
+  bool ownsVideo = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Surface* surface = nullptr;
+  float canvasW = 1200, canvasH = 800;
+  float offscreenScale = 1;
+  Color clear{0, 0, 0, 1};
+  bool fullscreen = false;
+  // Letterbox: canvas -> output pixels.
+  float scale = 1, offX = 0, offY = 0;
+  int outW = 0, outH = 0;
+  RenderStats stats;
+  long frame = 0;
+
+  std::unordered_map<std::string, TextureEntry> imageTextures;  // by LoadedImage key
+  std::unordered_map<std::string, std::string> imageKeys;       // by path|w|h|2x -> key
+  std::unordered_map<std::string, TextureEntry> textTextures;
+
+  // Geometry batch: consecutive triangles with the same texture and blend mode.
+  std::vector<SDL_Vertex> batch;
+  SDL_Texture* batchTexture = nullptr;
+  BlendMode batchBlend = BlendMode::Normal;
+  // Clip stack in output pixels; empty means no clip.
+  std::vector<SDL_Rect> clips;
+  // Extra offset while drawing into a mask layer (output pixel -> layer pixel).
+  float layerX = 0, layerY = 0;
+
+  ~Impl() override { destroy(); }
+
+  void destroy() {
+    clearTextures();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo = false;
+  }
+
+  void clearTextures() {
+    for (auto& [k, e] : imageTextures) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    }
+    for (auto& [k, e] : textTextures) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    }
+    imageTextures.clear();
+    imageKeys.clear();
+    textTextures.clear();
+  }
+
+  void updateLetterbox() {
+    if (!sdl) return;
+    SDL_GetRendererOutputSize(sdl, &outW, &outH);
+    if (offscreen) {
+      scale = offscreenScale;
+      offX = offY = 0;
+      return;
+    }
+    if (canvasW <= 0 || canvasH <= 0 || outW <= 0 || outH <= 0) {
+      scale = 1;
+      offX = offY = 0;
+      return;
+    }
+    scale = std::min(outW / canvasW, outH / canvasH);
+    offX = (outW - canvasW * scale) / 2;
+    offY = (outH - canvasH * scale) / 2;
+  }
+
+  // --- DrawContext
+  float pixelScale() const override {
+    return std::sqrt(std::fabs(transform_.determinant()));
+  }
+
+  void flush() {
+    if (batch.empty()) return;
+    SDL_BlendMode bm = sdlBlend(batchBlend);
+    if (batchTexture) {
+      if (SDL_SetTextureBlendMode(batchTexture, bm) != 0) {
+        SDL_SetTextureBlendMode(batchTexture, batchBlend == BlendMode::Screen ? SDL_BLENDMODE_ADD
+                                                                               : SDL_BLENDMODE_BLEND);
+      }
+    } else if (SDL_SetRenderDrawBlendMode(sdl, bm) != 0) {
+      SDL_SetRenderDrawBlendMode(sdl, batchBlend == BlendMode::Screen ? SDL_BLENDMODE_ADD
+                                                                       : SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(sdl, batchTexture, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
+    ++stats.drawCalls;
+    batch.clear();
+    if (batchTexture) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_BLEND);
+  }
+
+  void submit(SDL_Texture* tex, BlendMode mode, const Vertex* v, std::size_t count) {
+    if (count < 3) return;
+    if (tex != batchTexture || mode != batchBlend) {
+      flush();
+      batchTexture = tex;
+      batchBlend = mode;
+    }
+    count -= count % 3;
+    const Affine& m = transform_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Vertex& in = v[i];
+      SDL_Vertex out;
+      out.position.x = m.a * in.x + m.c * in.y + m.tx - layerX;
+      out.position.y = m.b * in.x + m.d * in.y + m.ty - layerY;
+      out.color.r = in.color.r8();
+      out.color.g = in.color.g8();
+      out.color.b = in.color.b8();
+      out.color.a = Color::toByte(in.color.a * alpha_);
+      out.tex_coord.x = in.u;
+      out.tex_coord.y = in.v;
+      batch.push_back(out);
+    }
+  }
+
+  void fillTriangles(const Vertex* v, std::size_t count, BlendMode mode) override {
+    submit(nullptr, mode, v, count);
+  }
+
+  SDL_Texture* imageTexture(const ImageSource& src) {
+    float cs = scale;
+    std::string lookup = src.path + "|" + std::to_string(src.width) + "|" +
+                         std::to_string(src.height) + (cs >= 1.3f ? "|2x" : "|1x");
+    auto k = imageKeys.find(lookup);
+    if (k != imageKeys.end()) {
+      auto t = imageTextures.find(k->second);
+      if (t != imageTextures.end()) return t->second.texture;
+    }
+    LoadedImage li = loadImage(src.path, src.width, src.height, cs);
+    imageKeys[lookup] = li.key;
+    auto t = imageTextures.find(li.key);
+    if (t != imageTextures.end()) return t->second.texture;
+    TextureEntry e;
+    e.texture = makeTexture(sdl, *li.pixels);
+    e.width = li.pixels->width;
+    e.height = li.pixels->height;
+    imageTextures[li.key] = e;
+    return e.texture;
+  }
+
+  void drawImageTriangles(const ImageSource& image, const Vertex* v, std::size_t count,
+                          BlendMode mode) override {
+    if (image.path.empty()) return;
+    SDL_Texture* tex = imageTexture(image);
+    if (!tex) return;
+    submit(tex, mode, v, count);
+  }
+
+  void drawText(std::string_view text, const TextStyle& style, const Color& color,
+                const Bounds& box) override {
+    if (text.empty() || box.empty()) return;
+    float q = quantiseTextScale(pixelScale());
+    std::string key;
+    key.reserve(text.size() + style.font.size() + 48);
+    key.append(style.font).append("|").append(std::to_string(style.size)).append("|");
+    key.append(std::to_string(style.width)).append("|");
+    key.push_back(static_cast<char>('0' + static_cast<int>(style.align)));
+    key.append("|").append(std::to_string(q)).append("|").append(text);
+    TextureEntry* e;
+    auto it = textTextures.find(key);
+    if (it != textTextures.end()) {
+      e = &it->second;
+    } else {
+      PixelImage img = rasterizeText(text, style, Color(1, 1, 1, 1), q);
+      TextureEntry ne;
+      ne.texture = makeTexture(sdl, img);
+      ne.width = img.width;
+      ne.height = img.height;
+      e = &textTextures.emplace(key, ne).first->second;
+      ++stats.textTextures;
+    }
+    e->lastUsed = frame;
+    if (!e->texture) return;
+    // The texture covers box at q pixels a unit (its size was rounded up).
+    float u1 = std::min(1.f, box.width() * q / static_cast<float>(e->width));
+    float v1 = std::min(1.f, box.height() * q / static_cast<float>(e->height));
+    Vertex vs[6];
+    auto set = [&](Vertex& o, float x, float y, float u, float vv) {
+      o = Vertex{x, y, color, u, vv};
+    };
+    set(vs[0], box.xMin, box.yMin, 0, 0);
+    set(vs[1], box.xMax, box.yMin, u1, 0);
+    set(vs[2], box.xMax, box.yMax, u1, v1);
+    vs[3] = vs[0];
+    vs[4] = vs[2];
+    set(vs[5], box.xMin, box.yMax, 0, v1);
+    submit(e->texture, BlendMode::Normal, vs, 6);
+  }
+
+  void applyClip() {
+    if (clips.empty()) {
+      SDL_RenderSetClipRect(sdl, nullptr);
+    } else {
+      SDL_Rect r = clips.back();
+      r.x -= static_cast<int>(layerX);
+      r.y -= static_cast<int>(layerY);
+      SDL_RenderSetClipRect(sdl, &r);
+    }
+  }
+
+  void pushClip(const Bounds& localRect) override {
+    flush();
+    Bounds b = transform_.apply(localRect);
+    SDL_Rect r;
+    r.x = static_cast<int>(std::floor(b.xMin));
+    r.y = static_cast<int>(std::floor(b.yMin));
+    r.w = std::max(0, static_cast<int>(std::ceil(b.xMax)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(b.yMax)) - r.y);
+    if (!clips.empty()) {
+      SDL_Rect out;
+      if (!SDL_IntersectRect(&clips.back(), &r, &out)) out = {r.x, r.y, 0, 0};
+      r = out;
+    }
+    // SDL treats an empty clip rectangle as "no clip": keep a 1-pixel one off the output instead.
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
+    clips.push_back(r);
+    applyClip();
+  }
+
+  void popClip() override {
+    flush();
+    if (!clips.empty()) clips.pop_back();
+    applyClip();
+  }
+
+  // Draws the group's children into an offscreen layer, its mask into another, and composes
+  // them on the CPU (the software renderer has no blend mode for this), then draws the result.
+  void drawMaskedGroup(const Group& group) override {
+    flush();
+    Bounds local = group.localBounds();
+    if (group.clipRect()) local = local.intersect(*group.clipRect());
+    if (local.empty()) return;
+    Bounds dev = transform_.apply(local);
+    dev.xMin -= layerX;
+    dev.xMax -= layerX;
+    dev.yMin -= layerY;
+    dev.yMax -= layerY;
+    int tw = 0, th = 0;
+    SDL_Texture* prevTarget = SDL_GetRenderTarget(sdl);
+    if (prevTarget) SDL_QueryTexture(prevTarget, nullptr, nullptr, &tw, &th);
+    else SDL_GetRendererOutputSize(sdl, &tw, &th);
+    int x0 = std::max(0, static_cast<int>(std::floor(dev.xMin)));
+    int y0 = std::max(0, static_cast<int>(std::floor(dev.yMin)));
+    int x1 = std::min(tw, static_cast<int>(std::ceil(dev.xMax)));
+    int y1 = std::min(th, static_cast<int>(std::ceil(dev.yMax)));
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    SDL_Texture* layer = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!layer) {
+      logLine(std::string("render: cannot make a mask layer: ") + SDL_GetError());
+      return;
+    }
+    // Everything drawn now lands in the layer: shift by its corner, no outer clip.
+    std::vector<SDL_Rect> savedClips;
+    savedClips.swap(clips);
+    float savedLX = layerX, savedLY = layerY;
+    layerX += static_cast<float>(x0);
+    layerY += static_cast<float>(y0);
+    PixelImage content(w, h), mask(w, h);
+    auto renderLayer = [&](PixelImage& out, auto&& drawFn) {
+      SDL_SetRenderTarget(sdl, layer);
+      SDL_RenderSetClipRect(sdl, nullptr);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+      SDL_RenderClear(sdl);
+      drawFn();
+      flush();
+      SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+    };
+    renderLayer(content, [&] {
+      if (group.clipRect()) pushClip(*group.clipRect());
+      for (const auto& c : group.children()) {
+        std::shared_ptr<DisplayObject> keep = c;
+        drawChild(*keep);
+      }
+      clips.clear();
+    });
+    renderLayer(mask, [&] {
+      Affine savedT = transform_;
+      float savedA = alpha_;
+      transform_ = transform_ * group.maskTransform();
+      alpha_ = 1;
+      drawChild(*group.mask());
+      transform_ = savedT;
+      alpha_ = savedA;
+    });
+    SDL_SetRenderTarget(sdl, prevTarget);
+    SDL_DestroyTexture(layer);
+    clips.swap(savedClips);
+    layerX = savedLX;
+    layerY = savedLY;
+    applyClip();
+
+    // Layer pixels are premultiplied (drawn onto transparent black): divide back out, and
+    // scale alpha by the mask's luminance times its alpha.
+    for (int yy = 0; yy < h; ++yy) {
+      for (int xx = 0; xx < w; ++xx) {
+        std::uint8_t* p = content.at(xx, yy);
+        const std::uint8_t* m = mask.at(xx, yy);
+        float lum = (0.299f * m[0] + 0.587f * m[1] + 0.114f * m[2]) / 255.f;
+        // The mask layer is premultiplied as well: its luminance already carries its alpha.
+        float cover = std::clamp(lum, 0.f, 1.f);
+        float a = p[3] / 255.f;
+        if (a > 0) {
+          for (int k = 0; k < 3; ++k) p[k] = Color::toByte((p[k] / 255.f) / a);
+        }
+        p[3] = Color::toByte(a * cover);
+      }
+    }
+    SDL_Texture* composed = makeTexture(sdl, content);
+    if (!composed) return;
+    SDL_Vertex v[6];
+    auto set = [](SDL_Vertex& o, float x, float y, float u, float vv) {
+      o.position = {x, y};
+      o.color = {255, 255, 255, 255};
+      o.tex_coord = {u, vv};
+    };
+    float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+    float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+    set(v[0], fx0, fy0, 0, 0);
+    set(v[1], fx1, fy0, 1, 0);
+    set(v[2], fx1, fy1, 1, 1);
+    v[3] = v[0];
+    v[4] = v[2];
+    set(v[5], fx0, fy1, 0, 1);
+    SDL_RenderGeometry(sdl, composed, v, 6, nullptr, 0);
+    ++stats.drawCalls;
+    SDL_DestroyTexture(composed);
+  }
+
+  void renderTree(const DisplayObject& root) {
+    if (!sdl) return;
+    ++frame;
+    stats.drawCalls = 0;
+    stats.textTextures = 0;
+    updateLetterbox();
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    clips.clear();
+    layerX = layerY = 0;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    if (offscreen) {
+      SDL_SetRenderDrawColor(sdl, clear.r8(), clear.g8(), clear.b8(), clear.a8());
+      SDL_RenderClear(sdl);
+    } else {
+      // Black bars, then the canvas area in the clear colour.
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      SDL_Rect area{static_cast<int>(std::lround(offX)), static_cast<int>(std::lround(offY)),
+                    static_cast<int>(std::lround(canvasW * scale)),
+                    static_cast<int>(std::lround(canvasH * scale))};
+      SDL_SetRenderDrawColor(sdl, clear.r8(), clear.g8(), clear.b8(), 255);
+      SDL_RenderFillRect(sdl, &area);
+    }
+    Affine base = Affine::translate(offX, offY) * Affine::scale(scale, scale);
+    // The root's own parents (if any) are not drawn, but their transform applies.
+    Affine parents;
+    for (const DisplayObject* p = root.parent(); p; p = p->parent()) parents = p->localTransform() * parents;
+    transform_ = base * parents;
+    alpha_ = root.parent() ? root.parent()->effectiveAlpha() : 1.f;
+    drawChild(root);
+    flush();
+    batchTexture = nullptr;
+    evictTexts();
+    stats.cachedTextures = static_cast<int>(imageTextures.size() + textTextures.size());
+  }
+
+  // Drops text textures unused for a while once there are many.
+  void evictTexts() {
+    if (textTextures.size() < 256) return;
+    for (auto it = textTextures.begin(); it != textTextures.end();) {
+      if (frame - it->second.lastUsed > 90) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = textTextures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  bool makeOffscreen() {
+    int w = std::max(1, static_cast<int>(std::lround(canvasW * offscreenScale)));
+    int h = std::max(1, static_cast<int>(std::lround(canvasH * offscreenScale)));
+    if (surface && surface->w == w && surface->h == h) return true;
+    clearTextures();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      logLine(std::string("render: cannot make an offscreen surface: ") + SDL_GetError());
+      return false;
+    }
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+      logLine(std::string("render: cannot make a software renderer: ") + SDL_GetError());
+      return false;
+    }
+    updateLetterbox();
+    return true;
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::createWindow(const WindowOptions& o) {
+  auto impl = std::make_unique<Impl>();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    logLine(std::string("render: cannot start SDL video: ") + SDL_GetError());
+    return nullptr;
+  }
+  impl->ownsVideo = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, o.width), std::max(1, o.height), flags);
+  if (!impl->window) {
+    logLine(std::string("render: cannot create the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  impl->sdl = SDL_CreateRenderer(impl->window, -1, rflags);
+  if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, 0);
+  if (!impl->sdl) {
+    logLine(std::string("render: cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  impl->fullscreen = o.fullscreen;
+  CanvasSize c = canvasSizeFor(o.width, o.height);
+  impl->canvasW = c.width;
+  impl->canvasH = c.height;
+  impl->updateLetterbox();
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(float canvasW, float canvasH, float pixelScale) {
+  auto impl = std::make_unique<Impl>();
+  impl->offscreen = true;
+  impl->canvasW = canvasW > 0 ? canvasW : 1;
+  impl->canvasH = canvasH > 0 ? canvasH : 1;
+  impl->offscreenScale = pixelScale > 0 ? pixelScale : 1;
+  if (!impl->makeOffscreen()) return nullptr;
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+bool Renderer::isOffscreen() const { return impl_->offscreen; }
+
+void Renderer::setCanvasSize(float w, float h) {
+  if (w <= 0 || h <= 0) return;
+  impl_->canvasW = w;
+  impl_->canvasH = h;
+  if (impl_->offscreen) impl_->makeOffscreen();
+  else impl_->updateLetterbox();
+}
+
+float Renderer::canvasWidth() const { return impl_->canvasW; }
+float Renderer::canvasHeight() const { return impl_->canvasH; }
+void Renderer::setClearColor(const Color& c) { impl_->clear = c; }
+
+void Renderer::render(const DisplayObject& root) {
+  impl_->renderTree(root);
+  if (!impl_->offscreen && impl_->sdl) SDL_RenderPresent(impl_->sdl);
+}
+
+Vec2 Renderer::windowToCanvas(float px, float py) const {
+  const Impl& m = *impl_;
+  float k = 1;
+  if (m.window) {
+    // Mouse coordinates are in window points; the output may have more pixels (high DPI).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    if (ww > 0 && m.outW > 0) k = static_cast<float>(m.outW) / static_cast<float>(ww);
+  }
+  if (m.scale <= 0) return {px, py};
+  return {(px * k - m.offX) / m.scale, (py * k - m.offY) / m.scale};
+}
+
+float Renderer::contentScale() const { return impl_->scale; }
+void Renderer::handleResize() { impl_->updateLetterbox(); }
+
+void Renderer::toggleFullscreen() {
+  if (!impl_->window) return;
+  bool want = !impl_->fullscreen;
+  if (SDL_SetWindowFullscreen(impl_->window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    impl_->fullscreen = want;
+  } else {
+    logLine(std::string("render: cannot change full screen: ") + SDL_GetError());
+  }
+  impl_->updateLetterbox();
+}
+
+bool Renderer::isFullscreen() const { return impl_->fullscreen; }
+bool Renderer::isFullscreenToggleKey(int sdlKeycode) { return sdlKeycode == SDLK_F11; }
+int Renderer::outputWidth() const { return impl_->outW; }
+int Renderer::outputHeight() const { return impl_->outH; }
+
+PixelImage Renderer::readPixels() const {
+  const Impl& m = *impl_;
+  if (!m.offscreen || !m.sdl) {
+    logLine("render: only the offscreen renderer can read its pixels back");
+    return {};
+  }
+  PixelImage img(m.surface->w, m.surface->h);
+  if (SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0) {
+    logLine(std::string("render: cannot read pixels: ") + SDL_GetError());
+    return {};
+  }
+  return img;
+}
+
+bool Renderer::savePng(const std::string& path) const {
+  PixelImage img = readPixels();
+  if (img.empty()) return false;
+  return savePixelImagePng(img, path);
+}
+
+void Renderer::clearTextureCache() { impl_->clearTextures(); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+SDL_Window* Renderer::sdlWindow() const { return impl_->window; }
+SDL_Renderer* Renderer::sdlRenderer() const { return impl_->sdl; }
+
+}  // namespace eng
