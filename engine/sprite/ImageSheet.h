@@ -1,0 +1,45 @@
+#pragma once
+// An image sheet: a sheet image with its frame rectangles, ready for sprites. Making one
+// reads (decodes, or generates as a stand-in) the sheet image once through the image cache,
+// and keeps it for as long as the sheet lives.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/Assets.h"
+#include "engine/display/Image.h"
+#include "engine/sprite/SheetLibrary.h"
+#include "engine/sprite/SpriteSheetData.h"
+
+namespace eng {
+
+class ImageSheet {
+ public:
+  ImageSheet(std::string imagePath, std::shared_ptr<const SpriteSheetData> data);
+
+  const std::string& imagePath() const { return imagePath_; }
+  const SpriteSheetData& data() const { return *data_; }
+  const SheetRecord& sheet() const { return data_->getSheet(); }
+  int frameCount() const { return data_->frameCount(); }
+  // Whether the picture is a generated stand-in rather than a file.
+  bool isStandInImage() const { return image_.standIn; }
+
+  // The region of a frame (1-based) for an Image; nothing outside 1..frameCount().
+  std::optional<ImageRegion> region(int frameNumber) const;
+
+ private:
+  std::string imagePath_;
+  std::shared_ptr<const SpriteSheetData> data_;
+  LoadedImage image_;
+};
+
+// The image sheet of a data module: its data by the module path and the image by the path
+// rule ("images.babyanimal.bear" -> "images/babyanimal/bear.png"). Never null; an unknown or
+// broken module gives a sheet without frames (logged once by the library).
+std::shared_ptr<ImageSheet> newImageSheet(std::string_view modulePath);
+std::shared_ptr<ImageSheet> newImageSheet(std::string_view modulePath, SheetLibrary& library);
+// From an image path and a sheet record, as a sheet-data module hands it over.
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& imagePath, const SheetRecord& sheet);
+
+}  // namespace eng
