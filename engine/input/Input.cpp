@@ -216,7 +216,23 @@ bool Input::dispatchTouch(TouchPhase phase, int id, float x, float y) {
   ev.time = now;
 
   bool swallowed = false;
-  if (auto f = liveFocus(id)) {
+  if (phase == TouchPhase::Began) consumedTouches_.erase(id);
+  auto observers = observers_;
+  for (auto& h : observers) {
+    auto* fn = std::get_if<TouchHandler>(&h->fn);
+    bool live = std::any_of(observers_.begin(), observers_.end(),
+                            [&](const std::shared_ptr<Handler>& o) { return o->id == h->id; });
+    if (!fn || !live) continue;
+    ev.target = nullptr;
+    if (callSafely("touch", *fn, ev)) {
+      swallowed = true;
+      consumedTouches_[id] = true;
+      break;
+    }
+  }
+  if (swallowed) {
+    // consumed by an observer: nothing else sees it
+  } else if (auto f = liveFocus(id)) {
     ev.target = f.get();
     swallowed = f->dispatchEvent(ev);
   } else {
@@ -241,7 +257,8 @@ bool Input::dispatchTouch(TouchPhase phase, int id, float x, float y) {
       hasFocusAll_ = false;
       focusAll_.reset();
     }
-    if (phase == TouchPhase::Ended && std::hypot(x - st.xStart, y - st.yStart) <= kTapSlop) {
+    bool consumed = consumedTouches_.erase(id) > 0;
+    if (phase == TouchPhase::Ended && !consumed && std::hypot(x - st.xStart, y - st.yStart) <= kTapSlop) {
       TouchEvent tap = ev;
       tap.name = "tap";
       tap.phase = TouchPhase::Ended;
@@ -338,10 +355,16 @@ Input::HandlerId Input::addResizeListener(ResizeHandler fn) {
   return nextHandler_++;
 }
 
+Input::HandlerId Input::addTouchObserver(TouchHandler fn) {
+  if (!fn) return 0;
+  observers_.push_back(std::make_shared<Handler>(Handler{nextHandler_, std::move(fn)}));
+  return nextHandler_++;
+}
+
 void Input::removeListener(HandlerId id) {
-  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                 [&](const std::shared_ptr<Handler>& h) { return h->id == id; }),
-                  handlers_.end());
+  auto same = [&](const std::shared_ptr<Handler>& h) { return h->id == id; };
+  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), same), handlers_.end());
+  observers_.erase(std::remove_if(observers_.begin(), observers_.end(), same), observers_.end());
 }
 
 std::vector<std::shared_ptr<Input::Handler>> Input::handlersSnapshot() const { return handlers_; }

@@ -76,6 +76,10 @@ class Input {
   HandlerId addKeyListener(KeyHandler fn);
   HandlerId addSystemListener(SystemHandler fn);
   HandlerId addResizeListener(ResizeHandler fn);
+  // An observer sees every touch event before focus and hit-test dispatch (a scroll view uses
+  // it to take over a drag that began on one of its items). Returning true consumes the event;
+  // a touch with a consumed event is never also reported as a tap.
+  HandlerId addTouchObserver(TouchHandler fn);
   void removeListener(HandlerId id);
 
   // Dispatches at once (what process() does for each queued event). Each returns whether a
@@ -121,6 +125,8 @@ class Input {
   std::weak_ptr<DisplayObject> focusAll_;
   bool hasFocusAll_ = false;
   std::vector<std::shared_ptr<Handler>> handlers_;
+  std::vector<std::shared_ptr<Handler>> observers_;
+  std::map<int, bool> consumedTouches_;  // touch id -> an observer consumed one of its events
   HandlerId nextHandler_ = 1;
   bool mouseDown_ = false;
 };

@@ -18,16 +18,6 @@ constexpr float kBarThickness = 6;
 constexpr float kBarInset = 3;
 constexpr float kBarMinLength = 24;
 
-// Touch observers are a later addition to the input system; use them when they are there.
-template <class In, class Fn>
-int addObserverIfSupported(In& input, Fn&& fn) {
-  if constexpr (requires(In& i, Fn f) { i.addTouchObserver(f); }) {
-    return static_cast<int>(input.addTouchObserver(std::forward<Fn>(fn)));
-  } else {
-    return 0;
-  }
-}
-
 }  // namespace
 
 ScrollView::ScrollView(const ScrollViewOptions& options, const Clock& clock, Input* input)
@@ -294,7 +284,7 @@ bool ScrollView::observeTouch(TouchEvent& event) {
 bool ScrollView::attachInput() {
   if (!input_ || observerId_ != 0) return observerId_ != 0;
   std::weak_ptr<DisplayObject> weak = weak_from_this();
-  observerId_ = addObserverIfSupported(*input_, [weak](TouchEvent& e) -> bool {
+  observerId_ = input_->addTouchObserver([weak](TouchEvent& e) -> bool {
     auto self = weak.lock();
     return self && static_cast<ScrollView*>(self.get())->observeTouch(e);
   });

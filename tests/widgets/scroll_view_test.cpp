@@ -59,16 +59,9 @@ class ScrollViewTest : public ::testing::Test {
     engine.step();
   }
 
-  // What the input system does with a touch-observer hook: the view sees the touch first.
+  // Touches go through the input system, whose touch observer lets the view see them first.
   void touch(TouchPhase phase, float x, float y, int id = 0) {
     engine.step();  // the clock moves on a frame between events
-    eng::TouchEvent ev;
-    ev.phase = phase;
-    ev.id = id;
-    ev.x = x;
-    ev.y = y;
-    ev.time = engine.nowMs();
-    if (view->observeTouch(ev)) return;
     engine.input().dispatchTouch(phase, id, x, y);
   }
 
@@ -107,6 +100,17 @@ TEST_F(ScrollViewTest, MoveBeyondThresholdScrollsAndCancelsItem) {
     EXPECT_NEAR(pos(), -60, 0.01);
     view->removeSelf();
   }
+}
+
+TEST_F(ScrollViewTest, DragThatComesBackIsNoTap) {
+  makeView();
+  int taps = 0;
+  item->addEventListener("tap", [&](eng::TouchEvent&) { return ++taps, true; });
+  touch(TouchPhase::Began, 500, 310);
+  touch(TouchPhase::Moved, 500, 280);  // the view takes the touch
+  touch(TouchPhase::Moved, 500, 312);
+  touch(TouchPhase::Ended, 500, 312);  // ends within tap distance of where it began
+  EXPECT_EQ(taps, 0);
 }
 
 TEST_F(ScrollViewTest, CrossAxisMoveDoesNotHandOver) {
