@@ -15,8 +15,9 @@ inline CanvasSize canvasSizeFor(int screenW, int screenH) {
   double aspect = double(screenW) / double(screenH);
   // A portrait size is taken as the same screen held in landscape.
   if (aspect < 1) aspect = 1 / aspect;
-  if (aspect > 1.5) return {static_cast<float>(std::round(800 * aspect)), 800.f};
-  return {1200.f, static_cast<float>(std::round(1200 / aspect))};
+  // Rounded down, with a little slack so that an exact 4:3 gives 900 and not 899.
+  if (aspect > 1.5) return {static_cast<float>(std::floor(800 * aspect + 1e-6)), 800.f};
+  return {1200.f, static_cast<float>(std::floor(1200 / aspect + 1e-6))};
 }
 
 }  // namespace eng

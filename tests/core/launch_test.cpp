@@ -58,6 +58,9 @@ TEST(Canvas, SizeFollowsTheScreenAspect) {
       {1024, 768, 1200, 900},   // squarer: width stays 1200
       {1000, 1000, 1200, 1200},
       {768, 1024, 1200, 900},   // portrait numbers are the same screen turned
+      {1440, 3200, 1777, 800},  // 1777.8 rounds down
+      {1170, 2532, 1731, 800},
+      {1536, 2048, 1200, 900},
   };
   for (const auto& c : cases) {
     auto s = eng::canvasSizeFor(c.w, c.h);
