@@ -1,8 +1,9 @@
-// The lumora executable: a window by default, or the headless driver with --headless.
+// The lumora executable: the app in a window by default, or under the headless driver with
+// --headless (see the README).
 #include <cstdio>
 #include <string>
 
-#include "app/demo/DemoScenes.h"
+#include "app/launch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/headless/TestDriver.h"
@@ -14,8 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumora: %s\n", error.c_str());
     return 2;
   }
-  // The app's start-up goes here once it exists; until then the engine demo runs.
-  auto setup = [](eng::Engine& engine) { demo::setup(engine); };
+  auto setup = [](eng::Engine& engine) { lumora::launchApp(engine); };
   if (options->headless) return eng::runHeadless(*options, setup);
 
   eng::Engine engine(eng::EngineConfig::fromLaunch(*options));

@@ -149,10 +149,77 @@ struct Renderer::Impl : DrawContext {
       SDL_SetRenderDrawBlendMode(sdl, batchBlend == BlendMode::Screen ? SDL_BLENDMODE_ADD
                                                                        : SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(sdl, batchTexture, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
-    ++stats.drawCalls;
+    clipBatchToTarget();
+    if (!batch.empty()) {
+      SDL_RenderGeometry(sdl, batchTexture, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
+      ++stats.drawCalls;
+    }
     batch.clear();
     if (batchTexture) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_BLEND);
+  }
+
+  // Cuts the batch's triangles to the current target's rectangle. SDL's software renderer
+  // reads outside its buffers when a textured triangle reaches far beyond the target (a large
+  // rotated background), so nothing that lies outside is ever handed to it.
+  void clipBatchToTarget() {
+    int tw = 0, th = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(sdl)) {
+      SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
+    } else {
+      SDL_GetRendererOutputSize(sdl, &tw, &th);
+    }
+    if (tw <= 0 || th <= 0) return;
+    const float x0 = 0, y0 = 0, x1 = static_cast<float>(tw), y1 = static_cast<float>(th);
+    auto inside = [&](const SDL_Vertex& v) {
+      return v.position.x >= x0 && v.position.x <= x1 && v.position.y >= y0 && v.position.y <= y1;
+    };
+    bool allInside = std::all_of(batch.begin(), batch.end(), inside);
+    if (allInside) return;
+
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+      SDL_Vertex r;
+      r.position.x = a.position.x + (b.position.x - a.position.x) * t;
+      r.position.y = a.position.y + (b.position.y - a.position.y) * t;
+      r.tex_coord.x = a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t;
+      r.tex_coord.y = a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t;
+      auto mix = [t](Uint8 p, Uint8 q) {
+        return static_cast<Uint8>(std::lround(p + (static_cast<float>(q) - p) * t));
+      };
+      r.color = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                 mix(a.color.a, b.color.a)};
+      return r;
+    };
+    // One edge of the target at a time (Sutherland-Hodgman): keep what lies on its inner side.
+    auto clipEdge = [&](const std::vector<SDL_Vertex>& in, auto dist) {
+      std::vector<SDL_Vertex> out;
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        const SDL_Vertex& a = in[i];
+        const SDL_Vertex& b = in[(i + 1) % in.size()];
+        float da = dist(a), db = dist(b);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(lerp(a, b, da / (da - db)));
+      }
+      return out;
+    };
+    std::vector<SDL_Vertex> clipped;
+    clipped.reserve(batch.size());
+    for (std::size_t i = 0; i + 2 < batch.size(); i += 3) {
+      if (inside(batch[i]) && inside(batch[i + 1]) && inside(batch[i + 2])) {
+        clipped.insert(clipped.end(), batch.begin() + static_cast<long>(i), batch.begin() + static_cast<long>(i) + 3);
+        continue;
+      }
+      std::vector<SDL_Vertex> poly{batch[i], batch[i + 1], batch[i + 2]};
+      poly = clipEdge(poly, [&](const SDL_Vertex& v) { return v.position.x - x0; });
+      if (!poly.empty()) poly = clipEdge(poly, [&](const SDL_Vertex& v) { return x1 - v.position.x; });
+      if (!poly.empty()) poly = clipEdge(poly, [&](const SDL_Vertex& v) { return v.position.y - y0; });
+      if (!poly.empty()) poly = clipEdge(poly, [&](const SDL_Vertex& v) { return y1 - v.position.y; });
+      for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+        clipped.push_back(poly[0]);
+        clipped.push_back(poly[k]);
+        clipped.push_back(poly[k + 1]);
+      }
+    }
+    batch.swap(clipped);
   }
 
   void submit(SDL_Texture* tex, BlendMode mode, const Vertex* v, std::size_t count) {
@@ -164,6 +231,18 @@ struct Renderer::Impl : DrawContext {
     }
     count -= count % 3;
     const Affine& m = transform_;
+    // Texture coordinates are kept half a texel inside the texture: SDL's software renderer
+    // samples past the last row or column of a rotated quad that reaches exactly to the edge.
+    float uMin = 0, uMax = 1, vMin = 0, vMax = 1;
+    if (tex) {
+      int tw = 0, th = 0;
+      if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+        uMin = 0.5f / static_cast<float>(tw);
+        uMax = 1 - uMin;
+        vMin = 0.5f / static_cast<float>(th);
+        vMax = 1 - vMin;
+      }
+    }
     for (std::size_t i = 0; i < count; ++i) {
       const Vertex& in = v[i];
       SDL_Vertex out;
@@ -173,8 +252,8 @@ struct Renderer::Impl : DrawContext {
       out.color.g = in.color.g8();
       out.color.b = in.color.b8();
       out.color.a = Color::toByte(in.color.a * alpha_);
-      out.tex_coord.x = in.u;
-      out.tex_coord.y = in.v;
+      out.tex_coord.x = std::clamp(in.u, uMin, uMax);
+      out.tex_coord.y = std::clamp(in.v, vMin, vMax);
       batch.push_back(out);
     }
   }

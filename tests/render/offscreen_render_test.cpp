@@ -209,3 +209,28 @@ TEST(WindowMath, LetterboxMapsWindowPixelsToCanvas) {
   EXPECT_TRUE(Renderer::isFullscreenToggleKey(SDLK_F11));
   EXPECT_FALSE(Renderer::isFullscreenToggleKey(SDLK_F10));
 }
+
+// A turning background far larger than the canvas (an earn screen's starburst) is cut to the
+// target before drawing, and still fills the canvas with its colours.
+TEST_F(OffscreenRender, HugeRotatedImageBeyondTheCanvas) {
+  writeHalves("images/big.png", 64, 64);
+  auto r = Renderer::createOffscreen(1200, 800);
+  auto root = newGroup();
+  auto img = newImage(root.get(), "images/big.png", 1560, 1560);
+  img->x = 600;
+  img->y = 400;
+  for (float angle : {45.f, 106.f, 180.f}) {
+    SCOPED_TRACE(angle);
+    img->rotation = angle;
+    r->render(*root);
+    PixelImage out = r->readPixels();
+    ASSERT_EQ(out.width, 1200);
+    // Every corner of the canvas lies inside the turned image, so none stays black.
+    for (auto [x, y] : {std::pair{2, 2}, {1197, 2}, {2, 797}, {1197, 797}}) {
+      Color c = out.pixel(x, y);
+      EXPECT_GT(c.r + c.b, 0.5f) << x << "," << y;
+    }
+  }
+  // At 180 degrees the right half (blue) shows on the left.
+  expectColor(r->readPixels(), 300, 400, Color(0, 0, 1));
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The settings store: one small text file per key in the documents folder ("exp_3" lives in
+// "exp_3.txt"), with an in-memory cache in front. Callers pass a default with every read; the
+// first read of a key that has no file writes that default.
+//
+//   app.fileHandler.getValue("mute", false).is(true)
+//   app.fileHandler.setValue("exp_" + std::to_string(slot), 5);
+//
+// Safety beyond the plain file-per-key scheme:
+// - writes are atomic (temporary file, then rename), so a crash never leaves half a value;
+// - a key file that exists but cannot be read keeps its content: the read returns the default
+//   for this run and nothing is written over the file;
+// - a key that would not make a plain file name (path separators, "..", empty) is refused:
+//   logged once, never written, and reads return their default.
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+namespace lumora {
+
+// What the store hands back and caches: no value, a boolean, a number or a text.
+class SettingValue {
+ public:
+  enum class Kind { None, Bool, Number, Text };
+
+  SettingValue() = default;
+  SettingValue(std::nullopt_t) {}
+  SettingValue(bool b) : kind_(Kind::Bool), bool_(b) {}
+  template <class T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+  SettingValue(T n) : kind_(Kind::Number), number_(static_cast<double>(n)) {}
+  SettingValue(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}
+  SettingValue(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
+  SettingValue(std::string_view s) : kind_(Kind::Text), text_(s) {}
+
+  Kind kind() const { return kind_; }
+  bool isNone() const { return kind_ == Kind::None; }
+  bool isBool() const { return kind_ == Kind::Bool; }
+  bool isNumber() const { return kind_ == Kind::Number; }
+  bool isText() const { return kind_ == Kind::Text; }
+
+  // The text form, as written to a key file: "true"/"false", a decimal number (whole numbers
+  // without a point or exponent), a text unchanged, "nil" for no value.
+  std::string text() const;
+  // The number a value spells: the number itself, or the decimal number a text reads as;
+  // nothing for a boolean, no value, or a text that is not a number.
+  std::optional<double> number() const;
+  // number(), or the fallback when there is none.
+  double numberOr(double fallback) const { return number().value_or(fallback); }
+  // Compared with a boolean: only a boolean matches.
+  bool is(bool b) const { return kind_ == Kind::Bool && bool_ == b; }
+  // As a condition: fails only for the boolean false and for no value (an empty text passes).
+  bool condition() const { return !(kind_ == Kind::None || (kind_ == Kind::Bool && !bool_)); }
+
+  // Raw access for callers that checked the kind.
+  bool boolValue() const { return bool_; }
+  double numberValue() const { return number_; }
+  const std::string& textValue() const { return text_; }
+
+  friend bool operator==(const SettingValue& a, const SettingValue& b);
+
+ private:
+  Kind kind_ = Kind::None;
+  bool bool_ = false;
+  double number_ = 0;
+  std::string text_;
+};
+
+// Decimal text of a number: "10", "2.5", "-1"; whole numbers never get a point or exponent.
+std::string numberText(double n);
+// The number a text spells (optional blanks around, sign, digits, fraction, exponent), or
+// nothing. "inf", "nan" and hexadecimal texts are not numbers here.
+std::optional<double> parseNumber(std::string_view text);
+
+class FileHandler {
+ public:
+  explicit FileHandler(std::filesystem::path documentsDir);
+
+  // The stored value of the key, or the default when nothing is stored yet (then written).
+  SettingValue getValue(const std::string& key, const SettingValue& defaultValue = {});
+  // Caches the value and writes its text form to the key's file, every time.
+  void setValue(const std::string& key, const SettingValue& value);
+
+  // A key the store accepts: its file name stays a plain name inside the documents folder.
+  static bool isValidKey(std::string_view key);
+  // The file a key lives in (for tests and diagnostics); nothing for a refused key.
+  std::optional<std::filesystem::path> fileOf(const std::string& key) const;
+  const std::filesystem::path& documentsDir() const { return dir_; }
+
+ private:
+  bool refuse(const std::string& key);
+  static SettingValue asReturned(const SettingValue& v);
+
+  std::filesystem::path dir_;
+  std::unordered_map<std::string, SettingValue> cache_;
+  std::set<std::string> refusedLogged_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,16 @@
+#include "games/game_registry.h"
+
+#include "app/App.h"
+#include "games/math/numbers.h"
+#include "games/standin/standin_scenes.h"
+
+namespace lumora {
+
+void registerGameScenes(App& app) {
+  // Games with their own scenes register them here, one line each, before the stand-ins.
+  NumbersGame::registerScene(app);
+
+  registerStandinGames(app);
+}
+
+}  // namespace lumora

@@ -1,0 +1,441 @@
+#include "records/cloud.h"
+
+#include <charconv>
+#include <ctime>
+#include <exception>
+
+#include "app/App.h"
+#include "app/core.h"
+#include "app/fileHandler.h"
+#include "app/startup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/LocalTime.h"
+#include "engine/data/Md5.h"
+#include "engine/native/NativeUi.h"
+#include "records/cloudManager.h"
+#include "records/cloud_reply.h"
+#include "records/profile.h"
+#include "records/stats.h"
+#include "toolkit/qel.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+constexpr const char* kConnectionFailedReport = "Error: Connection failed, showing local progress only.";
+constexpr const char* kUnexpectedReport = "Error: Unexpected result (A983B), please contact ";
+constexpr const char* kConnectionFailureLog = "Error: Connection failure, please try again later.";
+constexpr const char* kUnexpectedLog = "Error: Unexpected result, please contact ";
+// A server text shown in a toast or written to the log is one line of at most this many bytes.
+constexpr size_t kMaxShownText = 200;
+
+// One printable line of a server text: control characters become blanks, and a text that is
+// too long is cut at a character boundary.
+std::string shownText(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (out.size() >= kMaxShownText) break;
+    out.push_back(c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c));
+  }
+  if (out.size() < text.size()) {
+    // Never end inside a UTF-8 sequence.
+    size_t end = out.size();
+    while (end > 0 && (static_cast<unsigned char>(out[end - 1]) & 0xC0) == 0x80) --end;
+    if (end > 0 && (static_cast<unsigned char>(out[end - 1]) & 0x80)) --end;
+    out.resize(end);
+  }
+  return out;
+}
+
+// The whole number a JSON value spells (a number, or a text of digits); nothing otherwise.
+std::optional<std::int64_t> wholeNumber(const eng::Json& v) {
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    auto n = static_cast<std::int64_t>(d);
+    if (static_cast<double>(n) == d) return n;
+    return std::nullopt;
+  }
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return n;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---- Replies ----
+
+CloudReply CloudReply::read(const eng::Response& response, bool mayMerge) {
+  CloudReply r;
+  r.text = response.body;
+  if (response.body.find("Error:") != std::string::npos) {
+    r.kind = Kind::ErrorText;
+    return r;
+  }
+  if (!response.ok) {
+    r.kind = Kind::ConnectionFailure;
+    return r;
+  }
+  auto json = eng::parseJson(response.body, "account server reply");
+  if (!json) {
+    r.kind = Kind::ConnectionFailure;
+    return r;
+  }
+  r.json = std::move(*json);
+  r.kind = Kind::Unexpected;
+  if (!r.json.is_object()) return r;
+  auto type = r.json.find("type");
+  if (type == r.json.end() || !type->is_string()) return r;
+  const auto& t = type->get_ref<const std::string&>();
+  if (t == "success")
+    r.kind = Kind::Success;
+  else if (t == "merge" && mayMerge)
+    r.kind = Kind::Merge;
+  return r;
+}
+
+// ---- Set-up ----
+
+Cloud::Cloud() = default;
+
+Cloud::Cloud(App& app) { bind(app); }
+
+Cloud::~Cloud() {
+  // No reply may arrive once this object is gone, and the results module must stop handing
+  // its writes here.
+  if (web_) web_->shutdown();
+  if (app_) {
+    if (Stats* s = stats()) s->mirrorWrite = nullptr;
+  }
+}
+
+void Cloud::bind(App& app) {
+  if (app_) return;
+  app_ = &app;
+  web_ = std::make_unique<eng::WebClient>(app.engine.mainQueue());
+  manager_ = std::make_unique<CloudManager>(app, *this);
+  if (Stats* s = stats()) {
+    std::weak_ptr<int> alive = alive_;
+    s->mirrorWrite = [this, alive](const StatsWrite& write) { return !alive.expired() && addStats(write); };
+  }
+}
+
+void Cloud::init(SyncAccount& account, const std::string& baseAddress) {
+  account_ = &account;
+  if (app_ && account.email.empty() && account.mobileToken.empty()) {
+    SyncAccountFile(app_->fileHandler.documentsDir()).load(account);
+  }
+  if (!baseAddress.empty()) {
+    baseAddress_ = baseAddress;
+    while (!baseAddress_.empty() && baseAddress_.back() == '/') baseAddress_.pop_back();
+    refusedLogged_ = false;
+  }
+  needSync = true;
+}
+
+bool Cloud::isLinked() const { return account_ && account_->isLinked(); }
+
+bool Cloud::canSendStats() const { return isLinked() && manager_ && manager_->isOpen(); }
+
+bool Cloud::isAllowedServer(const std::string& base) {
+  if (!eng::isWebUrl(base)) return false;
+  constexpr std::string_view kHttps = "https://", kHttp = "http://";
+  std::string_view b = base;
+  if (b.substr(0, kHttps.size()) == kHttps) return true;
+  if (b.substr(0, kHttp.size()) != kHttp) return false;
+  std::string_view rest = b.substr(kHttp.size());
+  std::string_view host;
+  if (!rest.empty() && rest.front() == '[') {
+    host = rest.substr(0, rest.find(']') == std::string_view::npos ? rest.size() : rest.find(']') + 1);
+  } else {
+    host = rest.substr(0, std::min(rest.find('/'), rest.find(':')));
+  }
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+bool Cloud::ready() const {
+  if (!canSendStats() || !web_) return false;
+  if (!isAllowedServer(baseAddress_)) {
+    if (!refusedLogged_) {
+      eng::logLine("sync: the account server's address is not https; nothing is sent");
+      refusedLogged_ = true;
+    }
+    return false;
+  }
+  return true;
+}
+
+size_t Cloud::pendingRequests() const { return web_ ? web_->pendingCount() : 0; }
+
+Stats* Cloud::stats() {
+  if (!app_) return nullptr;
+  if (app_->core.stats) return app_->core.stats.get();
+  return app_->qel.attachedStats();
+}
+
+// ---- Request helpers ----
+
+std::string Cloud::requestToken(const std::string& subject, const std::string& accountToken,
+                                const std::string& now) {
+  return eng::md5Hex(subject + "." + accountToken + "." + now);
+}
+
+std::string Cloud::now() const {
+  std::int64_t seconds = 0;
+  if (auto* lt = app_ ? app_->engine.findService<eng::LocalTime>() : nullptr) {
+    seconds = lt->nowUnix();
+  } else {
+    seconds = static_cast<std::int64_t>(std::time(nullptr));
+  }
+  return std::to_string(seconds);
+}
+
+std::string Cloud::token(const std::string& subject, const std::string& nowText) const {
+  return requestToken(subject, account_ ? account_->mobileToken : std::string(), nowText);
+}
+
+std::string Cloud::childName(int slot) {
+  return app_->fileHandler.getValue(Profile::slotKey("profile_name_", slot), "Student").text();
+}
+
+std::string Cloud::childAvatar(int slot) {
+  SettingValue v = app_->fileHandler.getValue(Profile::slotKey("profile_avatar_", slot), 1);
+  return std::to_string(Profile::avatarFrom(v));
+}
+
+std::string Cloud::supportAddress() { return app_->qel.supportAddress(); }
+
+void Cloud::toast(const std::string& text) {
+  try {
+    if (account_ && account_->showToast) {
+      account_->showToast(text);
+    } else if (app_) {
+      app_->qel.showToast(text);
+    }
+  } catch (const std::exception& e) {
+    eng::logLine(std::string("sync: toast failed: ") + e.what());
+  }
+}
+
+void Cloud::logFailure(const char* what, const CloudReply& reply) {
+  using K = CloudReply::Kind;
+  switch (reply.kind) {
+    case K::ErrorText:
+      eng::logLine(std::string("sync: ") + what + ": " + shownText(reply.text));
+      break;
+    case K::ConnectionFailure:
+      eng::logLine(std::string("sync: ") + what + ": " + kConnectionFailureLog);
+      break;
+    case K::Unexpected:
+    case K::Merge:
+      eng::logLine(std::string("sync: ") + what + ": " + kUnexpectedLog + supportAddress());
+      break;
+    case K::Success:
+      break;
+  }
+}
+
+void Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
+                Handler handler) {
+  std::weak_ptr<int> alive = alive_;
+  auto done = [alive, handler, mayMerge](const eng::Response& r) {
+    if (alive.expired()) return;
+    try {
+      handler(CloudReply::read(r, mayMerge));
+    } catch (const std::exception& e) {
+      eng::logLine(std::string("sync: reply handling failed: ") + e.what());
+    } catch (...) {
+      eng::logLine("sync: reply handling failed");
+    }
+  };
+  std::string url = baseAddress_ + path + "/?" + eng::formEncode(fields);
+  if (web_->get(std::move(url), {{"Content-Type", kFormType}}, timeoutMs, done) == 0) done(eng::Response{});
+}
+
+void Cloud::post(const std::string& path, const Fields& fields, bool mayMerge, Handler handler) {
+  std::weak_ptr<int> alive = alive_;
+  auto done = [alive, handler, mayMerge](const eng::Response& r) {
+    if (alive.expired()) return;
+    try {
+      handler(CloudReply::read(r, mayMerge));
+    } catch (const std::exception& e) {
+      eng::logLine(std::string("sync: reply handling failed: ") + e.what());
+    } catch (...) {
+      eng::logLine("sync: reply handling failed");
+    }
+  };
+  if (web_->postForm(baseAddress_ + path, {{"Content-Type", kFormType}}, fields, requestTimeoutMs, done) == 0)
+    done(eng::Response{});
+}
+
+// ---- Requests ----
+
+void Cloud::syncStudents() {
+  if (!ready()) return;
+  const std::string who = account_->email;
+  const std::string n = now();
+  const std::uint64_t sentAt = manager_->changeCount();
+  get("/cloud/students", {{"who", who}, {"now", n}, {"token", token(who, n)}}, requestTimeoutMs, false,
+      [this, sentAt](const CloudReply& reply) {
+        if (reply.kind != CloudReply::Kind::Success) {
+          logFailure("list of children", reply);
+          return;
+        }
+        needSync = false;
+        auto students = reply.json.find("students");
+        if (students != reply.json.end()) manager_->handleStudentList(*students, sentAt);
+      });
+}
+
+void Cloud::createStudentFromLocal(int slot) {
+  if (!Profile::isValidSlot(slot) || !ready()) return;
+  const std::string name = childName(slot);
+  const std::string n = now();
+  Fields fields{{"who", account_->email},
+                {"name", name},
+                {"now", n},
+                {"token", token(name, n)},
+                {"avatar", childAvatar(slot)},
+                {"source", account_->name}};
+  post("/cloud/students/new", fields, true, [this, slot, name](const CloudReply& reply) {
+    if (reply.kind == CloudReply::Kind::Merge) return;  // an existing student: the next merge maps it
+    if (reply.kind != CloudReply::Kind::Success) {
+      logFailure("new child", reply);
+      return;
+    }
+    auto id = reply.json.find("id");
+    auto avatar = reply.json.find("avatar");
+    if (id == reply.json.end() || avatar == reply.json.end()) return;
+    auto checked = CloudManager::checkedId(*id);
+    if (!checked) {
+      eng::logLine("sync: new child: the server's id is not usable");
+      return;
+    }
+    // The child was deleted here while the request was out: nothing to map.
+    if (app_->core.profile->isEmptySlot(slot)) return;
+    manager_->addUserToDB(name, CloudManager::checkedAvatar(*avatar), *checked, slot);
+  });
+}
+
+void Cloud::updateStudent(int slot) {
+  if (!Profile::isValidSlot(slot) || !ready()) return;
+  const std::string name = childName(slot);
+  const std::string avatar = childAvatar(slot);
+  auto id = manager_->updateUserInDB(name, std::stoi(avatar), slot);
+  if (!id) return;
+  const std::string n = now();
+  post("/cloud/students/edit",
+       {{"student", *id}, {"now", n}, {"token", token(*id, n)}, {"name", name}, {"avatar", avatar}}, false,
+       [this](const CloudReply& reply) {
+         if (reply.kind != CloudReply::Kind::Success) logFailure("rename child", reply);
+       });
+}
+
+void Cloud::deleteStudent(int slot) {
+  if (!Profile::isValidSlot(slot) || !manager_) return;
+  // The child is gone here whatever the server says: its mapping and its rows still waiting
+  // for upload go too, so they can never be sent as those of a later child in this slot.
+  manager_->deleteOutboxRowsOf(slot);
+  auto id = manager_->deleteUserInDB(slot);
+  if (!id || !ready()) return;
+  const std::string n = now();
+  post("/cloud/students/delete", {{"student", *id}, {"now", n}, {"token", token(*id, n)}}, false,
+       [this](const CloudReply& reply) {
+         if (reply.kind != CloudReply::Kind::Success) logFailure("delete child", reply);
+       });
+}
+
+void Cloud::sendStats(const ResultRow& row) {
+  if (!ready()) return;
+  auto student = manager_->getCloudID(row.uid);
+  if (!student) return;  // stays in the outbox until the child is mapped
+  const std::string rowId = std::to_string(row.id);
+  const std::string n = now();
+  Fields fields{{"student", *student},
+                {"row", rowId},
+                {"now", n},
+                {"token", token(rowId, n)},
+                {"lesson", row.lesson},
+                {"source", account_->name},
+                {"date", row.date},
+                {"right", std::to_string(row.right)},
+                {"wrong", std::to_string(row.wrong)},
+                {"played", std::to_string(row.min_played)}};
+  post("/cloud/stats", fields, false, [this, row](const CloudReply& reply) {
+    if (reply.kind != CloudReply::Kind::Success) {
+      logFailure("upload", reply);
+      return;
+    }
+    auto id = reply.json.find("id");
+    if (id == reply.json.end()) return;  // nothing confirmed: the row goes up again
+    auto confirmed = wholeNumber(*id);
+    if (!confirmed || *confirmed != row.id) {
+      eng::logLine("sync: upload: the server confirmed another row than the one sent; kept");
+      return;
+    }
+    manager_->deleteStatsIfUnchanged(row);
+  });
+}
+
+void Cloud::syncStats() {
+  if (!ready()) return;
+  if (Stats* s = stats()) {
+    s->getStatsToSync([this](const ResultRow& r) { return manager_->addStatsFromSync(r); });
+  }
+  for (const ResultRow& row : manager_->getStats()) sendStats(row);
+}
+
+void Cloud::getStats(int slot, const std::function<void(const std::string* reply)>& callback) {
+  auto call = [callback](const std::string* reply) {
+    if (!callback) return;
+    try {
+      callback(reply);
+    } catch (const std::exception& e) {
+      eng::logLine(std::string("sync: report callback failed: ") + e.what());
+    }
+  };
+  auto indicatorOff = [this] {
+    if (!app_) return;
+    if (auto* ui = app_->engine.findService<eng::NativeUi>()) ui->setActivityIndicator(false);
+  };
+  std::optional<std::string> student;
+  if (ready()) student = manager_->getCloudID(slot);
+  if (!student) {
+    indicatorOff();
+    call(nullptr);
+    return;
+  }
+  const std::string n = now();
+  get("/cloud/stats",
+      {{"student", *student}, {"now", n}, {"token", token(*student, n)}, {"source", account_->name}},
+      reportTimeoutMs, false, [this, call, indicatorOff](const CloudReply& reply) {
+        indicatorOff();
+        hideSoftwareButtons(*app_);
+        switch (reply.kind) {
+          case CloudReply::Kind::Success:
+            call(&reply.text);
+            return;
+          case CloudReply::Kind::ErrorText:
+            toast(shownText(reply.text));
+            break;
+          case CloudReply::Kind::ConnectionFailure:
+            toast(kConnectionFailedReport);
+            break;
+          case CloudReply::Kind::Unexpected:
+          case CloudReply::Kind::Merge:
+            toast(kUnexpectedReport + supportAddress());
+            break;
+        }
+        call(nullptr);
+      });
+}
+
+bool Cloud::addStats(const StatsWrite& write) { return manager_ && manager_->addStats(write); }
+
+}  // namespace lumora

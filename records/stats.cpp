@@ -1,0 +1,448 @@
+#include "records/stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "app/App.h"
+#include "app/core.h"
+#include "app/lesson.h"
+#include "app/fileHandler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/LocalTime.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/timer/Timer.h"
+#include "records/cloud.h"
+#include "records/profile.h"
+#include "rewards/sticker_names.h"
+#include "toolkit/qel.h"
+
+namespace lumora {
+
+namespace {
+
+// ---- Schema. "right" is quoted: it is an SQL keyword. ----
+constexpr const char* kCreateStats =
+    "CREATE TABLE IF NOT EXISTS stats (id INTEGER PRIMARY KEY, uid INTEGER, lesson TEXT, date TEXT, "
+    "\"right\" INTEGER, wrong INTEGER, min_played INTEGER)";
+constexpr const char* kAddStatsSync = "ALTER TABLE stats ADD COLUMN sync BOOLEAN NOT NULL DEFAULT 0";
+// Every answer and minute looks up the newest row of a child, lesson and day.
+constexpr const char* kIndexStats =
+    "CREATE INDEX IF NOT EXISTS stats_child_lesson_date ON stats (uid, lesson, date)";
+constexpr const char* kCreateStickers =
+    "CREATE TABLE IF NOT EXISTS stickers (id INTEGER PRIMARY KEY, uid INTEGER, image TEXT, x TEXT, "
+    "y INTEGER, sprite INTEGER, ord INTEGER)";
+constexpr const char* kAddStickersPage = "ALTER TABLE stickers ADD COLUMN page INTEGER NOT NULL DEFAULT 1";
+
+// ---- Result rows ----
+constexpr const char* kInsertRow =
+    "INSERT INTO stats (uid, lesson, date, \"right\", wrong, min_played, sync) VALUES (?, ?, ?, ?, ?, ?, ?)";
+// The updates act on the newest row (largest id) of a child, lesson and day; bound values:
+// uid, lesson, date. On the outbox the same statement finds the newest outbox row.
+constexpr const char* kAddMinute =
+    "UPDATE stats SET min_played = min_played + 1 WHERE id = (SELECT id FROM stats WHERE uid = ? AND "
+    "lesson = ? AND date = ? ORDER BY id DESC LIMIT 1)";
+constexpr const char* kAddRight =
+    "UPDATE stats SET \"right\" = \"right\" + 1 WHERE id = (SELECT id FROM stats WHERE uid = ? AND "
+    "lesson = ? AND date = ? ORDER BY id DESC LIMIT 1)";
+constexpr const char* kAddWrong =
+    "UPDATE stats SET wrong = wrong + 1 WHERE id = (SELECT id FROM stats WHERE uid = ? AND "
+    "lesson = ? AND date = ? ORDER BY id DESC LIMIT 1)";
+
+std::string starKey(int uid, const std::string& lesson) {
+  return "min_stars_" + std::to_string(uid) + "_" + lesson;
+}
+
+bool isTableLessonKey(std::string_view key) {
+  for (const auto& l : lessonTable())
+    if (key == l.key) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- The lesson table ----
+
+const std::vector<LessonInfo>& lessonTable() {
+  static const std::vector<LessonInfo> table = {
+      {"alliteration", "Alliteration"},
+      {"alphaorder", "Alphabetical Order"},
+      {"calendar", "Calendar"},
+      {"directions", "Cardinal Directions"},
+      {"time", "Clocks & Time"},
+      {"density", "Density"},
+      {"clockandtime", "Dr. Clock"},
+      {"body", "Human Body"},
+      {"missing", "Missing Numbers"},
+      {"money", "Money"},
+      {"multiplybaseball", "Multiply Baseball"},
+      {"multiply", "Multiply Drills"},
+      {"numbers", "Numbers"},
+      {"oceans", "Oceans"},
+      {"place", "Place Values"},
+      {"punctuation", "Punctuation"},
+      {"reading", "Reading"},
+      {"seasons", "Seasons"},
+      {"spelling", "Spelling"},
+      {"matter", "States of Matter"},
+      {"suffixes", "Suffixes"},
+      {"synonyms", "Synonyms & Antonyms"},
+      {"facts", "Timed Facts"},
+      {"verbs", "Verbs, Nouns, & Adjs."},
+  };
+  return table;
+}
+
+std::optional<std::string> lessonDisplayName(std::string_view key) {
+  for (const auto& l : lessonTable())
+    if (key == l.key) return std::string(l.name);
+  return std::nullopt;
+}
+
+// ---- Opening and closing ----
+
+Stats::Stats(App& app, Profile& profile)
+    : app_(app),
+      engine_(app.engine),
+      fileHandler_(app.fileHandler),
+      profile_(profile),
+      file_(app.fileHandler.documentsDir() / "data.db") {
+  // The sync object is made after the hub; it is only asked at write time.
+  canSendStats = [&app] { return app.cloud.canSendStats(); };
+  open();
+
+  app.qel.attachStats(this);
+  app.getStarsSpecificLesson = [this](int slot, const std::string& lesson) {
+    return getStarsSpecificLesson(lesson, slot);
+  };
+
+  std::weak_ptr<int> alive = alive_;
+  exitListener_ = engine_.input().addSystemListener([this, alive](const eng::SystemEvent& e) {
+    if (alive.expired() || e.type != eng::SystemEventType::ApplicationExit) return;
+    close();
+  });
+}
+
+Stats::~Stats() {
+  alive_.reset();
+  if (app_.qel.attachedStats() == this) {
+    app_.qel.attachStats(nullptr);
+    app_.getStarsSpecificLesson = {};
+  }
+  if (minuteTimer_) engine_.timers().cancel(minuteTimer_);
+  if (exitListener_) engine_.input().removeListener(exitListener_);
+  close();
+}
+
+void Stats::open() {
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  if (!db_.open(file_)) {
+    // Nothing more can be done: every later statement fails quietly (and is logged).
+    eng::logLine("stats: cannot open data.db: " + db_.lastError());
+    return;
+  }
+  db_.exec(kCreateStats);
+  // Fails once the column exists, which is every start but the first: ignored.
+  db_.exec(kAddStatsSync);
+  db_.exec(kIndexStats);
+  db_.exec(kCreateStickers);
+  db_.exec(kAddStickersPage);
+}
+
+void Stats::close() {
+  if (minuteTimer_) {
+    engine_.timers().cancel(minuteTimer_);
+    minuteTimer_ = 0;
+  }
+  if (db_.isOpen()) db_.close();
+}
+
+// ---- Shared helpers ----
+
+std::string Stats::today() const {
+  if (auto* lt = engine_.findService<eng::LocalTime>()) return lt->now().dateText();
+  return eng::LocalTime{}.now().dateText();
+}
+
+int Stats::currentChild() const { return profile_.currentId; }
+
+bool Stats::linked() const {
+  try {
+    return canSendStats && canSendStats();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool Stats::mirror(const StatsWrite& write) {
+  if (!mirrorWrite) return false;
+  try {
+    return mirrorWrite(write);
+  } catch (const std::exception& e) {
+    eng::logLine(std::string("stats: outbox write failed: ") + e.what());
+  } catch (...) {
+    eng::logLine("stats: outbox write failed");
+  }
+  return false;
+}
+
+void Stats::runOnNewestRow(const char* sql, int uid, const std::string& lesson, const std::string& date) {
+  StatsWrite write{sql, {uid, lesson, date}};
+  if (!db_.exec(write.sql, write.values)) return;
+  // Nothing changed (no row of that child, lesson and day): nothing to hand on either.
+  if (db_.changes() == 0) return;
+  if (linked() && !mirror(write)) eng::logLine("stats: the outbox did not take an update of " + lesson);
+}
+
+void Stats::insertRow(const eng::SqlValues& row) {
+  // With an account link the row goes to the outbox first, with sync 1; the local row says
+  // synced only when the outbox took it.
+  StatsWrite mirrored{kInsertRow, row};
+  mirrored.values.emplace_back(1);
+  bool inOutbox = linked() && mirror(mirrored);
+  eng::SqlValues local = row;
+  local.emplace_back(inOutbox ? 1 : 0);
+  db_.exec(kInsertRow, local);
+}
+
+// ---- Results ----
+
+void Stats::startLesson(const std::string& lesson) {
+  if (minuteTimer_) {
+    engine_.timers().cancel(minuteTimer_);
+    minuteTimer_ = 0;
+  }
+  int uid = currentChild();
+  std::string date = today();
+
+  insertRow({uid, lesson, date, 0, 0, 1});
+  scheduleMinute(uid, lesson, date);
+}
+
+void Stats::scheduleMinute(int uid, std::string lesson, std::string date) {
+  std::weak_ptr<int> alive = alive_;
+  minuteTimer_ = engine_.timers().performWithDelay(
+      kMinuteMs,
+      [this, alive, uid, lesson, date](const eng::TimerEvent&) {
+        if (alive.expired()) return;
+        minuteTimer_ = 0;
+        // Another scene current: this play's minutes have ended for good.
+        if (engine_.scenes().currentName() != lesson) return;
+        runOnNewestRow(kAddMinute, uid, lesson, date);
+        scheduleMinute(uid, lesson, date);
+      },
+      1, alive);
+}
+
+void Stats::addStat(const std::string& lesson, const std::string& kind) {
+  const char* sql = kind == "correct" ? kAddRight : kind == "wrong" ? kAddWrong : nullptr;
+  if (!sql) return;
+  if (countActivityAnswer) {
+    try {
+      countActivityAnswer(kind);
+    } catch (...) {
+      eng::logLine("stats: counting a lesson activity answer failed");
+    }
+  } else if (Lesson* lesson = app_.core.lesson.get(); lesson && lesson->activityRunning()) {
+    // A running lesson activity reports its score from these counts when it ends.
+    ++(kind == "correct" ? lesson->ckRight : lesson->ckWrong);
+  }
+  runOnNewestRow(sql, currentChild(), lesson, today());
+}
+
+std::vector<ResultRow> Stats::getStatsToSync(const std::function<bool(const ResultRow&)>& copyToOutbox) {
+  std::vector<ResultRow> taken;
+  auto rows = db_.query(
+      "SELECT id, uid, lesson, date, \"right\", wrong, min_played FROM stats WHERE sync = 0 ORDER BY id");
+  if (!rows) return taken;
+  for (const auto& r : *rows) {
+    ResultRow row;
+    row.id = r.getInt("id");
+    row.uid = static_cast<int>(r.getInt("uid"));
+    row.lesson = r.getText("lesson");
+    row.date = r.getText("date");
+    row.right = r.getInt("right");
+    row.wrong = r.getInt("wrong");
+    row.min_played = r.getInt("min_played");
+    bool ok = false;
+    try {
+      ok = copyToOutbox && copyToOutbox(row);
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) continue;  // stays at sync 0 and is offered again next time
+    if (db_.exec("UPDATE stats SET sync = 1 WHERE id = ?", {row.id})) {
+      row.sync = true;
+      taken.push_back(std::move(row));
+    }
+  }
+  return taken;
+}
+
+void Stats::deleteUser(int uid) {
+  db_.exec("DELETE FROM stats WHERE uid = ?", {uid});
+  for (const auto& l : lessonTable()) fileHandler_.setValue(starKey(uid, l.key), 0);
+}
+
+bool Stats::isFreshStart() {
+  auto row = db_.query("SELECT COUNT(*) AS n FROM stats");
+  if (!row || row->empty()) return false;
+  return row->front().getInt("n") == 0;
+}
+
+void Stats::init(int uid, const std::string& lesson, const std::string& date, double minutes, double right,
+                 double wrong) {
+  insertRow({uid, lesson, date, right, wrong, minutes});
+}
+
+// ---- The star rule ----
+
+double Stats::starsFor(std::int64_t right, std::int64_t wrong) {
+  std::int64_t n = right + wrong;
+  if (n <= 0) return 0;
+  double r = static_cast<double>(right) / static_cast<double>(n);
+  // Few answers cap the value: a child needs many answers for many stars.
+  double cap = 1;
+  if (n > 100) cap = 1;
+  else if (n >= 81) cap = 0.91;
+  else if (n >= 76) cap = 0.83;
+  else if (n >= 66) cap = 0.65;
+  else if (n >= 46) cap = 0.5;
+  else if (n >= 26) cap = 0.4;
+  else cap = 0.3;
+  double v = std::min(r, cap);
+  struct Step {
+    double atLeast, stars;
+  };
+  static constexpr Step steps[] = {{0.95, 5},   {0.9, 4.5}, {0.82, 4},  {0.78, 3.5}, {0.72, 3},
+                                   {0.68, 2.5}, {0.62, 2},  {0.5, 1.5}, {0.4, 1},    {0.3, 0.5}};
+  for (const auto& s : steps)
+    if (v >= s.atLeast) return s.stars;
+  return 0;
+}
+
+std::map<std::string, LessonStars> Stats::sumAnswers(int uid, std::optional<std::string> onlyLesson) {
+  std::map<std::string, LessonStars> sums;
+  // Newest first; rows of one day newest first too, so the latest answers count.
+  std::optional<std::vector<eng::Row>> rows;
+  if (onlyLesson) {
+    rows = db_.query(
+        "SELECT lesson, \"right\", wrong FROM stats WHERE uid = ? AND lesson = ? ORDER BY date DESC, id DESC",
+        {uid, *onlyLesson});
+  } else {
+    rows = db_.query("SELECT lesson, \"right\", wrong FROM stats WHERE uid = ? ORDER BY date DESC, id DESC",
+                     {uid});
+  }
+  if (!rows) return sums;
+  for (const auto& r : *rows) {
+    std::string lesson = r.getText("lesson");
+    if (!isTableLessonKey(lesson)) continue;
+    LessonStars& s = sums[lesson];
+    if (s.right + s.wrong >= kStarAnswerWindow) continue;
+    // A missing value counts 0; the row that crosses the window is added whole.
+    s.right += std::max<std::int64_t>(0, r.getInt("right"));
+    s.wrong += std::max<std::int64_t>(0, r.getInt("wrong"));
+  }
+  return sums;
+}
+
+double Stats::getStarsSpecificLesson(const std::string& lesson) {
+  return getStarsSpecificLesson(lesson, currentChild());
+}
+
+double Stats::getStarsSpecificLesson(const std::string& lesson, int slot) {
+  if (!isTableLessonKey(lesson)) return 0;
+  auto sums = sumAnswers(slot, lesson);
+  const LessonStars& s = sums[lesson];
+  return QelLibrary::computeMinimumStars(fileHandler_, slot, lesson, starsFor(s.right, s.wrong));
+}
+
+std::map<std::string, LessonStars> Stats::getStars() {
+  int uid = currentChild();
+  auto sums = sumAnswers(uid, std::nullopt);
+  std::map<std::string, LessonStars> out;
+  for (const auto& l : lessonTable()) {
+    LessonStars s = sums[l.key];
+    s.name = l.name;
+    s.stars = QelLibrary::computeMinimumStars(fileHandler_, uid, l.key, starsFor(s.right, s.wrong));
+    out[l.key] = s;
+  }
+  return out;
+}
+
+// ---- Sticker rows ----
+
+double Stats::roundHalfUp(double v) { return std::floor(v + 0.5); }
+
+void Stats::newSticker(int uid, NewSticker& sticker, int ord) {
+  sticker.x = roundHalfUp(sticker.x);
+  sticker.y = roundHalfUp(sticker.y);
+  db_.exec("INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, ?)",
+           {uid, sticker.imgname, numberText(sticker.x), static_cast<long long>(sticker.y),
+            sticker.isSprite ? 1 : 0, ord, sticker.page});
+}
+
+void Stats::updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& stickers) {
+  if (!uid) return;
+  int ord = 0;
+  for (auto& s : stickers) {
+    ++ord;
+    if (s.name.empty() || !s.x || !s.y) continue;
+    s.x = roundHalfUp(*s.x);
+    s.y = roundHalfUp(*s.y);
+    // Only the child's own rows: an id of another child's sticker changes nothing.
+    db_.exec("UPDATE stickers SET x = ?, y = ?, ord = ?, page = ? WHERE id = ? AND uid = ?",
+             {numberText(*s.x), static_cast<long long>(*s.y), ord, s.page, s.id, *uid});
+  }
+}
+
+void Stats::writeSticker(int uid, const std::vector<ImportedSticker>& stickers) {
+  int ord = 0;
+  for (const auto& s : stickers) {
+    ++ord;
+    if (s.name.empty() || !std::isfinite(s.x) || !std::isfinite(s.y)) continue;
+    if (!isKnownStickerName(s.name)) {
+      eng::logLine("stats: skipped an imported sticker with an unknown name");
+      continue;
+    }
+    db_.exec("INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, 1)",
+             {uid, s.name, numberText(roundHalfUp(s.x)), static_cast<long long>(roundHalfUp(s.y)),
+              s.sprite ? 1 : 0, ord});
+  }
+}
+
+void Stats::clearStickers(int uid) {
+  db_.exec("DELETE FROM stickers WHERE uid = ?", {uid});
+  // The fish-tank module makes its table on its own connection; before it exists there is
+  // nothing to delete. Asking first keeps a missing table from showing as an error.
+  auto fish = db_.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?", {"fish"});
+  if (fish && !fish->empty()) db_.exec("DELETE FROM fish WHERE uid = ?", {uid});
+}
+
+std::vector<StickerRow> Stats::getStickers(int uid) {
+  std::vector<StickerRow> out;
+  auto rows = db_.query("SELECT image, x, y, sprite, id, page FROM stickers WHERE uid = ? ORDER BY ord, id", {uid});
+  if (!rows) return out;
+  for (const auto& r : *rows) {
+    if (r.isNull("image") || r.isNull("x") || r.isNull("y") || r.isNull("sprite") || r.isNull("id")) continue;
+    StickerRow s;
+    s.image = r.getText("image");
+    // The name becomes an image path or a sprite name: only known stickers pass.
+    if (!isKnownStickerName(s.image)) {
+      eng::logLine("stats: skipped a stored sticker with an unknown name");
+      continue;
+    }
+    s.x = r.getText("x");
+    s.y = r.getInt("y");
+    s.sprite = r.getInt("sprite") == 1 ? 1 : 0;
+    s.id = r.getInt("id");
+    s.page = r.isNull("page") ? 1 : static_cast<int>(r.getInt("page"));
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace lumora

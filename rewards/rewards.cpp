@@ -1,0 +1,305 @@
+// The reward chooser, the background unlock, the stand-in earn screens of the collections
+// not built yet, and the collection openers.
+#include "rewards/rewards.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/App.h"
+#include "app/core.h"
+#include "app/fileHandler.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/display/Display.h"
+#include "engine/timer/Timer.h"
+#include "engine/tween/Tween.h"
+#include "records/profile.h"
+#include "records/stats.h"
+#include "rewards/rewards_standins.h"
+#include "toolkit/qel.h"
+
+namespace lumora {
+
+namespace rewards {
+
+const char* rewardKindName(RewardKind kind) {
+  switch (kind) {
+    case RewardKind::Background:
+      return "background";
+    case RewardKind::FishTankItem:
+      return "fish";
+    case RewardKind::BabyAnimal:
+      return "babyanimal";
+    case RewardKind::Sticker:
+      return "sticker";
+  }
+  return "";
+}
+
+std::string offeredStickerName(int k) { return "offer" + std::to_string(k); }
+
+const std::vector<std::string>& unlockableBackgrounds() {
+  static const std::vector<std::string> names = {"wood",   "road",   "sea",    "pirate", "rainbow", "sunset2",
+                                                 "dock",   "doctor", "bingo",  "fall",   "jungle",  "night",
+                                                 "summer", "sunset", "ocean2", "street"};
+  return names;
+}
+
+std::string backgroundImage(int k) {
+  k = std::clamp(k, 1, kBackgroundCount);
+  return "images/bg/" + unlockableBackgrounds()[static_cast<std::size_t>(k - 1)] + ".jpg";
+}
+
+int clampPage(std::optional<double> page) {
+  if (!page || !std::isfinite(*page)) return 1;
+  return static_cast<int>(std::clamp(std::floor(*page), 1.0, static_cast<double>(kBackgroundCount)));
+}
+
+RewardKind chooseReward(App& app) { return app.qel.rewards().chooseReward(); }
+
+void pickSticker(App& app) { app.qel.pickSticker(); }
+
+void showBabyAnimal(App& app) { app.qel.showBabyAnimal(); }
+
+}  // namespace rewards
+
+using rewards::RewardKind;
+
+Rewards::Rewards(App& app) : app_(app) {}
+
+Rewards::~Rewards() { alive_.reset(); }
+
+std::string Rewards::key(std::string_view prefix) const { return Profile::slotKey(prefix, uid()); }
+
+int Rewards::uid() const { return app_.core.profile ? app_.core.profile->currentId : 1; }
+
+Stats* Rewards::stats() const { return app_.qel.attachedStats(); }
+
+// ---- Collections ----
+
+bool Rewards::stillFishToEarn() {
+  if (fish.stillToEarn) return fish.stillToEarn();
+  return app_.fileHandler.getValue(key("fish_earned_idx_"), 1).numberOr(1) <= rewards::kFishItemCount;
+}
+
+bool Rewards::stillAnimalToEarn() {
+  if (babyanimal.stillToEarn) return babyanimal.stillToEarn();
+  return app_.fileHandler.getValue(key("babyanimal_earned_idx_"), 1).numberOr(1) <= rewards::kBabyAnimalCount;
+}
+
+// ---- The chooser ----
+
+RewardPlan Rewards::planReward() {
+  FileHandler& fh = app_.fileHandler;
+  RewardPlan plan;
+  // 1. The counter goes one up; a stored value that is not a number counts as 1.
+  plan.counter = fh.getValue(key("bg_exp_"), 4).numberOr(1) + 1;
+  plan.storedCounter = plan.counter;
+  // 2. An unlock count that is not a number starts again at 1.
+  auto unlocked = fh.getValue(key("bg_unlock_idx_"), 1).number();
+  plan.unlockUnreadable = !unlocked;
+  plan.unlocked =
+      unlocked ? static_cast<int>(std::clamp(*unlocked, 1.0, double(rewards::kBackgroundCount))) : 1;
+  const double c = plan.counter;
+  // 3. Past 5 the next background, while any is left.
+  if (c > 5 && plan.unlocked < rewards::kBackgroundCount) {
+    plan.kind = RewardKind::Background;
+    plan.storedCounter = 0;
+    return plan;
+  }
+  // 4. With every background unlocked the counter starts again at 1 (c is kept below).
+  if (c > 5) plan.storedCounter = 1;
+  // 5. The first level-up after the first background brings the first fish-tank item.
+  plan.forcedFish = c == 1 && fh.getValue(key("force_fish_"), false).text() == "false";
+  // 6-8.
+  if ((c == 4 || plan.forcedFish) && stillFishToEarn()) {
+    plan.kind = RewardKind::FishTankItem;
+  } else if (c == 2 && stillAnimalToEarn()) {
+    plan.kind = RewardKind::BabyAnimal;
+  } else {
+    plan.kind = RewardKind::Sticker;
+  }
+  return plan;
+}
+
+int Rewards::applyPlan(const RewardPlan& plan) {
+  FileHandler& fh = app_.fileHandler;
+  fh.setValue(key("bg_exp_"), plan.storedCounter);
+  int unlocked = plan.unlocked;
+  if (plan.unlockUnreadable) fh.setValue(key("bg_unlock_idx_"), 1);
+  if (plan.kind == RewardKind::Background) {
+    unlocked = std::min(plan.unlocked + 1, rewards::kBackgroundCount);
+    fh.setValue(key("bg_unlock_idx_"), unlocked);
+  }
+  if (plan.forcedFish) fh.setValue(key("force_fish_"), true);
+  return unlocked;
+}
+
+RewardKind Rewards::chooseReward() {
+  RewardPlan plan = planReward();
+  applyPlan(plan);
+  return plan.kind;
+}
+
+void Rewards::pickSticker() {
+  // A sticker choice that was never finished (the app closed while it showed) comes first:
+  // the counter already moved on for it.
+  if (auto pending = pendingOffer()) {
+    eng::logLine("rewards: offering the unfinished sticker choice again");
+    showStickerChoice(*pending);
+    return;
+  }
+  RewardPlan plan = planReward();
+  if (plan.kind == RewardKind::Sticker) {
+    // The offer is stored before the counter moves on.
+    std::vector<std::string> offer = drawOffer();
+    storeOffer(offer);
+    applyPlan(plan);
+    showStickerChoice(offer);
+    return;
+  }
+  int unlocked = applyPlan(plan);
+  switch (plan.kind) {
+    case RewardKind::Background:
+      showBackgroundUnlock(unlocked);
+      break;
+    case RewardKind::FishTankItem:
+      if (fish.earn) {
+        fish.earn();
+      } else {
+        standInEarn(rewards::kFishEarnName, "New Fish Tank Friend!");
+      }
+      break;
+    case RewardKind::BabyAnimal:
+      if (babyanimal.earn) {
+        babyanimal.earn();
+      } else {
+        standInEarn(rewards::kBabyAnimalEarnName, "New Baby Animal!");
+      }
+      break;
+    case RewardKind::Sticker:
+      break;
+  }
+}
+
+// ---- Screens ----
+
+void Rewards::closeLater(std::weak_ptr<eng::Group> group, double ms) {
+  std::weak_ptr<int> token = alive_;
+  app_.engine.timers().performWithDelay(ms, [this, token, group](const eng::TimerEvent&) {
+    if (token.expired()) return;
+    if (auto g = group.lock()) g->removeSelf();
+    app_.callNextGame();
+  });
+}
+
+void Rewards::playVoiceOnce(const std::string& path) {
+  auto* audio = app_.engine.findService<eng::Audio>();
+  if (!audio) return;
+  eng::Sound clip = audio->loadSound(path);
+  if (!clip) return;
+  eng::PlayOptions opt;
+  std::weak_ptr<int> token = alive_;
+  opt.onComplete = [this, token, clip](bool) {
+    if (token.expired()) return;
+    // Released a moment later, outside the audio module's own callback.
+    app_.engine.timers().performWithDelay(50, [this, token, clip](const eng::TimerEvent&) {
+      if (token.expired()) return;
+      if (auto* a = app_.engine.findService<eng::Audio>()) a->release(clip);
+    });
+  };
+  if (audio->play(clip, opt) == 0) audio->release(clip);
+}
+
+void Rewards::showBackgroundUnlock(int index) {
+  const float midX = static_cast<float>(app_.screenMiddleX), midY = static_cast<float>(app_.screenMiddleY);
+  const float w = static_cast<float>(app_.screenWidth), h = static_cast<float>(app_.screenHeight);
+  playVoiceOnce("voices/stickers/newbackground.mp3");
+
+  auto group = eng::newGroup(&app_.engine.overlayLayer());
+  group->name = rewards::kBackgroundUnlockName;
+  auto& tweens = app_.engine.tweens();
+
+  auto bg = eng::newImage(group.get(), "images/fishtank/bg.jpg", w, h * 1.6f);
+  bg->x = midX;
+  bg->y = midY + 200;
+  bg->addEventListener("touch", App::catchTouch);
+
+  auto burst = eng::newImage(group.get(), "images/fishtank/starburst.png", w * 1.3f, w * 1.3f);
+  burst->x = midX;
+  burst->y = midY;
+  burst->alpha = 0.4f;
+  tweens.to(burst, {{"rotation", 360}}, {.time = kBackgroundSpinMs, .easing = eng::Easing::linear});
+
+  auto stars = eng::newImage(group.get(), "images/fishtank/stars.png", 800, 800);
+  stars->x = midX;
+  stars->y = midY;
+  stars->xScale = stars->yScale = 0.8f;
+  tweens.to(stars, {{"rotation", 130}, {"xScale", 1.5f}, {"yScale", 1.5f}},
+            {.time = kBackgroundSpinMs, .easing = eng::Easing::outQuad});
+
+  auto pic = eng::newImage(group.get(), rewards::backgroundImage(index),
+                           static_cast<float>(app_.bg_sizes.splash_w / 4),
+                           static_cast<float>(app_.bg_sizes.splash_h / 4));
+  pic->name = rewards::kNewBackgroundName;
+  pic->x = midX;
+  pic->y = midY;
+  tweens.to(pic, {{"xScale", 2}, {"yScale", 2}},
+            {.time = kBackgroundScreenMs, .easing = eng::Easing::outQuad});
+
+  closeLater(group, kBackgroundScreenMs);
+}
+
+// A plain earn screen for a collection whose own screen is not there yet: it names the
+// reward and closes by itself.
+void Rewards::standInEarn(const char* name, const std::string& title) {
+  auto group = eng::newGroup(&app_.engine.overlayLayer());
+  group->name = name;
+  auto bg = eng::newImage(group.get(), "images/fishtank/bg.jpg", static_cast<float>(app_.screenWidth),
+                          static_cast<float>(app_.screenHeight * 1.6));
+  bg->x = static_cast<float>(app_.screenMiddleX);
+  bg->y = static_cast<float>(app_.screenMiddleY + 200);
+  bg->addEventListener("touch", App::catchTouch);
+  auto text = app_.qel.makeCustomText(title, kAppFont, 80, -4, "yellow");
+  text->x = static_cast<float>(app_.screenMiddleX);
+  text->y = static_cast<float>(app_.screenMiddleY);
+  group->insert(text);
+  app_.qel.playSound("cheer");
+  closeLater(group, kStandInEarnMs);
+}
+
+// ---- Openers ----
+
+void Rewards::showFishTank() {
+  if (fish.view) {
+    fish.view();
+  } else {
+    rewards::showFishTank(app_);
+  }
+}
+
+void Rewards::showBabyAnimal() {
+  auto loading = eng::newImage(&app_.engine.overlayLayer(), "images/loading.png",
+                               static_cast<float>(app_.bg_sizes.splash_w / 1.5),
+                               static_cast<float>(app_.bg_sizes.splash_h / 1.5));
+  loading->name = rewards::kLoadingName;
+  loading->x = static_cast<float>(app_.screenMiddleX);
+  loading->y = static_cast<float>(app_.screenMiddleY);
+  loading->addEventListener("touch", App::catchTouch);
+  if (animalLoading) animalLoading->removeSelf();
+  animalLoading = loading;
+  std::weak_ptr<int> token = alive_;
+  app_.engine.timers().performWithDelay(kLoadingMs, [this, token](const eng::TimerEvent&) {
+    if (token.expired()) return;
+    if (babyanimal.view) {
+      babyanimal.view();  // brings the loading picture to the front and removes it when built
+      return;
+    }
+    rewards::openStandinCollection(app_, rewards::kBabyAnimalRoomName, "Baby Animals");
+    if (animalLoading) animalLoading->removeSelf();
+    animalLoading.reset();
+  });
+}
+
+}  // namespace lumora

@@ -1,0 +1,246 @@
+// The settings store: one table of read/write/restart sequences, plus the safety rules
+// (unreadable files are kept, writes are atomic, unsafe keys are refused).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/fileHandler.h"
+#include "engine/core/Log.h"
+
+namespace lumora {
+
+void PrintTo(const SettingValue& v, std::ostream* os) {
+  switch (v.kind()) {
+    case SettingValue::Kind::None: *os << "<no value>"; break;
+    case SettingValue::Kind::Bool: *os << "bool " << v.text(); break;
+    case SettingValue::Kind::Number: *os << "number " << v.text(); break;
+    case SettingValue::Kind::Text: *os << "text \"" << v.text() << "\""; break;
+  }
+}
+
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+// Captures log lines for the life of the object.
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() { eng::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
+  ~LogCapture() { eng::setLogSink(nullptr); }
+  bool contains(const std::string& part) const {
+    for (auto& l : lines) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+struct Step {
+  enum Op { Get, Set, Restart, RemoveFile } op;
+  SettingValue arg;                    // Get: the default; Set: the value
+  SettingValue expect;                 // Get: what comes back
+  std::optional<std::string> fileAfter;  // the key file's content after the step, when checked
+};
+
+struct Case {
+  const char* name;
+  const char* key;
+  std::optional<std::string> initialFile;  // the key file before the first step
+  std::vector<Step> steps;
+};
+
+Step get(SettingValue def, SettingValue expect, std::optional<std::string> file = std::nullopt) {
+  return {Step::Get, std::move(def), std::move(expect), std::move(file)};
+}
+Step set(SettingValue value, std::optional<std::string> file = std::nullopt) {
+  return {Step::Set, std::move(value), {}, std::move(file)};
+}
+Step restart() { return {Step::Restart, {}, {}, std::nullopt}; }
+Step removeFile() { return {Step::RemoveFile, {}, {}, std::nullopt}; }
+
+const SettingValue none{};
+
+const std::vector<Case> kCases = {
+    {"fresh boolean default is written and cached", "mute", std::nullopt,
+     {get(false, false, "false"), get(true, false, "false")}},
+    {"first read's text default wins for good", "fact_max3", std::nullopt,
+     {get("15", "15", "15"), get("25", "15", "15"), restart(), get("25", "15")}},
+    {"no default writes nil, then reads as the text nil", "odd_key", std::nullopt,
+     {get(none, none, "nil"), get(none, "nil"), restart(), get(none, "nil"), get(3, "nil")}},
+    {"after a restart a number default replaces nil", "odd_key", std::nullopt,
+     {get(none, none, "nil"), restart(), get(10, 10, "nil"), get(none, 10)}},
+    {"a number set in the run stays a number, after a restart it is text", "exp_1", std::nullopt,
+     {set(5, "5"), get(10, 5), restart(), get(10, "5")}},
+    {"a boolean set reads as a boolean before and after a restart", "flag", std::nullopt,
+     {set(true, "true"), get(false, true), restart(), get(false, true)}},
+    {"trailing CR LF is dropped and true becomes a boolean", "k", "true\r\n", {get(none, true)}},
+    {"a leading space keeps it text", "k", " true", {get(false, " true")}},
+    {"an empty file with a number default gives the number and stays empty", "k", "",
+     {get(0, 0, ""), restart(), get(false, "", "")}},
+    {"a nil file with a number default gives the number", "k", "nil", {get(10, 10, "nil")}},
+    {"a nil file with another default gives the text nil", "k", "nil\n", {get("x", "nil", "nil\n")}},
+    {"line breaks of a set text stay within the run only", "note", std::nullopt,
+     {set("abc\n\n", "abc\n\n"), get(none, "abc\n\n"), restart(), get(none, "abc")}},
+    {"inner and leading line breaks stay", "k", "\na\r\nb\n\r\n", {get(none, "\na\r\nb")}},
+    {"a text default of true comes back as a boolean at once", "k", std::nullopt,
+     {get("true", true, "true"), get("false", true)}},
+    {"the text false set comes back as the boolean false", "k", std::nullopt,
+     {set("false", "false"), get(true, false)}},
+    {"a cached false answers without reading the disk", "k", std::nullopt,
+     {set(false), removeFile(), get(true, false)}},
+    {"number text forms", "n", std::nullopt,
+     {set(10, "10"), set(2.5, "2.5"), set(-1, "-1"), set(1e20, "100000000000000000000"), set(0.1, "0.1"),
+      set(-0.0, "0")}},
+    {"a stored file value wins over the default", "k", "7", {get(3, "7"), get(3, "7")}},
+    {"every set writes, also an unchanged value", "k", std::nullopt,
+     {set("a", "a"), removeFile(), set("a", "a")}},
+};
+
+class SettingsTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SettingsTable, Sequence) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const std::string file = std::string(c.key) + ".txt";
+  if (c.initialFile) dir.write(file, *c.initialFile);
+  auto store = std::make_unique<FileHandler>(dir.path());
+  int n = 0;
+  for (const Step& step : c.steps) {
+    SCOPED_TRACE("step " + std::to_string(++n));
+    switch (step.op) {
+      case Step::Get: EXPECT_EQ(store->getValue(c.key, step.arg), step.expect); break;
+      case Step::Set: store->setValue(c.key, step.arg); break;
+      case Step::Restart: store = std::make_unique<FileHandler>(dir.path()); break;
+      case Step::RemoveFile: fs::remove(dir / file); break;
+    }
+    if (step.fileAfter) {
+      EXPECT_EQ(dir.read(file), *step.fileAfter);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+TEST(SettingValue, Readings) {
+  // As text.
+  EXPECT_EQ(SettingValue(true).text(), "true");
+  EXPECT_EQ(SettingValue("true").text(), "true");
+  EXPECT_EQ(SettingValue().text(), "nil");
+  // As a number.
+  EXPECT_EQ(SettingValue("12").number(), 12);
+  EXPECT_EQ(SettingValue(4).number(), 4);
+  EXPECT_EQ(SettingValue(true).number(), std::nullopt);
+  EXPECT_EQ(SettingValue().number(), std::nullopt);
+  // Compared with a boolean: only a boolean matches.
+  EXPECT_TRUE(SettingValue(true).is(true));
+  EXPECT_FALSE(SettingValue("true").is(true));
+  // As a condition: only false and no value fail.
+  EXPECT_FALSE(SettingValue(false).condition());
+  EXPECT_FALSE(SettingValue().condition());
+  EXPECT_TRUE(SettingValue("").condition());
+  EXPECT_TRUE(SettingValue(0).condition());
+}
+
+TEST(SettingValue, ParseNumber) {
+  struct P { const char* text; std::optional<double> n; };
+  const P cases[] = {{"5", 5},       {" 5 ", 5},       {"2.5", 2.5},         {"-1", -1},  {"+3", 3},
+                     {".5", 0.5},    {"1e3", 1000},    {"", std::nullopt},   {"abc", std::nullopt},
+                     {"5abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+                     {"-inf", std::nullopt}, {"0x10", std::nullopt}, {"1e999", std::nullopt},
+                     {"- 5", std::nullopt}};
+  for (const P& p : cases) EXPECT_EQ(parseNumber(p.text), p.n) << "\"" << p.text << "\"";
+}
+
+TEST(FileHandlerSafety, UnreadableKeyFileIsKeptAndTheDefaultServesTheRun) {
+  TempDir dir;
+  // A folder where the key's file should be cannot be read as a file, whoever runs the test.
+  fs::create_directory(dir / "exp_2.txt");
+  dir.write("exp_2.txt/keep", "x");
+  LogCapture log;
+  FileHandler store(dir.path());
+  EXPECT_EQ(store.getValue("exp_2", 10), 10);
+  EXPECT_EQ(store.getValue("exp_2", 11), 10);  // cached for the run
+  EXPECT_TRUE(fs::is_directory(dir / "exp_2.txt"));
+  EXPECT_EQ(dir.read("exp_2.txt/keep"), "x");
+  EXPECT_TRUE(log.contains("cannot read"));
+
+  // A plain file without read permission (only meaningful when not running as root).
+  if (::geteuid() != 0) {
+    dir.write("locked.txt", "precious");
+    ::chmod((dir / "locked.txt").c_str(), 0);
+    FileHandler other(dir.path());
+    EXPECT_EQ(other.getValue("locked", "fallback"), "fallback");
+    ::chmod((dir / "locked.txt").c_str(), 0600);
+    EXPECT_EQ(dir.read("locked.txt"), "precious");
+  }
+}
+
+TEST(FileHandlerSafety, WritesReplaceTheFileAtomically) {
+  TempDir dir;
+  FileHandler store(dir.path());
+  store.setValue("exp_1", 5);
+  // A second name for the old file: an in-place rewrite would change what it shows, a
+  // rename of a new file over the name leaves it alone.
+  fs::create_hard_link(dir / "exp_1.txt", dir / "witness");
+  store.setValue("exp_1", 123456);
+  EXPECT_EQ(dir.read("exp_1.txt"), "123456");
+  EXPECT_EQ(dir.read("witness"), "5");
+  // No temporary file is left behind.
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(FileHandlerSafety, KeysThatAreNotPlainFileNamesAreRefused) {
+  TempDir dir;
+  fs::create_directory(dir / "docs");
+  fs::create_directory(dir / "docs" / "a");
+  LogCapture log;
+  FileHandler store(dir / "docs");
+  const std::string bad[] = {"../evil", "a/b", "", "..", "a\\b", std::string("x\0y", 3), "/tmp/abs"};
+  for (const auto& key : bad) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(store.getValue(key, 7), 7);
+    store.setValue(key, 9);
+    EXPECT_EQ(store.getValue(key, 7), 7);  // the refused set left nothing behind, not even in the cache
+  }
+  EXPECT_FALSE(dir.exists("evil.txt"));
+  EXPECT_FALSE(dir.exists("docs/a/b.txt"));
+  int entries = 0;
+  for (auto& e : fs::recursive_directory_iterator(dir / "docs")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);  // only the folder "a" made above
+  EXPECT_TRUE(log.contains("refused settings key"));
+  // A dotted key that stays a plain name is fine.
+  EXPECT_EQ(store.getValue("a.b", 1), 1);
+  EXPECT_TRUE(dir.exists("docs/a.b.txt"));
+}
+
+TEST(FileHandlerSafety, FailedWriteKeepsTheValueForTheRun) {
+  TempDir dir;
+  FileHandler store(dir.path());
+  fs::create_directory(dir / "busy.txt");  // the rename over a folder fails
+  LogCapture log;
+  store.setValue("busy", "new");
+  EXPECT_EQ(store.getValue("busy", "d"), "new");
+  EXPECT_TRUE(fs::is_directory(dir / "busy.txt"));
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,166 @@
+#pragma once
+// A headless app started from a fresh documents folder and run up to the main menu, with the
+// results module and the lesson-plan module in place, for the tests of the game scenes.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/core.h"
+#include "app/fileHandler.h"
+#include "app/lesson.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LaunchOptions.h"
+#include "engine/data/LocalTime.h"
+#include "engine/display/Group.h"
+#include "engine/headless/TestDriver.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/timer/Timer.h"
+#include "engine/tween/Tween.h"
+#include "games/common/GameScene.h"
+#include "records/profile.h"
+#include "records/stats.h"
+#include "rewards/rewards.h"
+#include "toolkit/qel.h"
+
+namespace lumora::test {
+
+class GameTempDir {
+ public:
+  GameTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-games-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    path_ = made ? made : tmpl;
+  }
+  ~GameTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct GameFixture {
+  struct Options {
+    int width = 1200, height = 800;
+    std::uint64_t seed = 5;
+    // Settings files written before the app starts: key, content.
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+
+  GameFixture() : GameFixture(Options{}) {}
+  explicit GameFixture(const Options& o) {
+    eng::LaunchOptions launch;
+    launch.width = o.width;
+    launch.height = o.height;
+    launch.seed = o.seed;
+    driver = std::make_unique<eng::TestDriver>(eng::TestDriver::Setup{}, launch);
+    docs = dir.path() / "documents";
+    std::filesystem::create_directories(docs);
+    for (const auto& [key, text] : o.files) writeFile(key + ".txt", text);
+    AppOptions options;
+    options.documentsDir = docs.string();
+    app = std::make_unique<App>(driver->engine(), options);
+    // 2026-03-14 10:00 local time, moving with the virtual clock.
+    engine().service<eng::LocalTime>().pin(*eng::LocalTime::fromLocal(2026, 3, 14, 10, 0, 0), &engine().clock());
+    // The results module, unless the hub already holds it.
+    if (!app->qel.attachedStats()) ownStats = std::make_unique<Stats>(*app, *app->core.profile);
+    app->start();
+    runUntil([this] { return atRest("selectLevel"); }, 20000);
+  }
+  ~GameFixture() {
+    ownStats.reset();
+    app.reset();  // before the engine it listens to
+    driver.reset();
+  }
+
+  eng::Engine& engine() { return driver->engine(); }
+  eng::SceneManager& scenes() { return engine().scenes(); }
+  Lesson& lesson() { return *app->core.lesson; }
+  FileHandler& settings() { return app->fileHandler; }
+
+  bool atRest(const std::string& scene) { return scenes().currentName() == scene && !scenes().inTransition(); }
+  // Runs frames until pred holds (true) or maxMs of virtual time have passed (false).
+  bool runUntil(const std::function<bool()>& pred, double maxMs) {
+    for (double t = 0; t <= maxMs; t += eng::Engine::kFrameMs) {
+      if (pred()) return true;
+      driver->step();
+    }
+    return pred();
+  }
+  // Goes to a scene with the menu's cross-fade and waits until it has fully shown.
+  bool enter(const std::string& scene) {
+    scenes().gotoScene(scene, {"crossFade", 500});
+    return runUntil([&] { return atRest(scene); }, 3000);
+  }
+  bool toMenu() { return enter("selectLevel"); }
+
+  template <class G>
+  G* game(const std::string& key) {
+    return GameScene::find<G>(*app, key);
+  }
+
+  void writeFile(const std::string& name, const std::string& text) {
+    FILE* f = std::fopen((docs / name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::string readFile(const std::string& name) {
+    std::string out;
+    FILE* f = std::fopen((docs / name).c_str(), "rb");
+    if (!f) return "<missing>";
+    char buf[256];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+  }
+
+  // The next level-up of the current child brings a new background: its screen closes by
+  // itself 3500 ms after it opens and then calls nextGame.
+  void nextRewardIsABackground() { settings().setValue("bg_exp_" + std::to_string(app->core.profile->currentId), 5); }
+  std::shared_ptr<eng::DisplayObject> rewardScreen() { return driver->findByName(rewards::kBackgroundUnlockName); }
+
+  // The results of a lesson for the current day: right, wrong per row, oldest first.
+  std::vector<std::pair<long, long>> results(const std::string& lesson) {
+    std::vector<std::pair<long, long>> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((docs / "data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT \"right\", wrong FROM stats WHERE lesson = ? ORDER BY id", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, lesson.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+
+  // Display objects on the stage, the stage itself included.
+  static std::size_t countObjects(const eng::DisplayObject& o) {
+    std::size_t n = 1;
+    if (auto* g = dynamic_cast<const eng::Group*>(&o)) {
+      for (const auto& c : g->children()) n += countObjects(*c);
+    }
+    return n;
+  }
+  std::size_t objects() { return countObjects(engine().stage()); }
+
+  GameTempDir dir;
+  std::filesystem::path docs;
+  std::unique_ptr<eng::TestDriver> driver;
+  std::unique_ptr<App> app;
+  std::unique_ptr<Stats> ownStats;
+};
+
+}  // namespace lumora::test
