@@ -4,9 +4,6 @@
 // is the engine's overhead (tree walk, transforms, batching, caches).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/display/Display.h"
+#include "engine/render/RawSdlBaseline.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Font.h"
 
@@ -74,63 +72,14 @@ void BM_EngineDraw(benchmark::State& state) {
 BENCHMARK(BM_EngineDraw)->Unit(benchmark::kMillisecond);
 
 void BM_RawSdlDraw(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  PixelImage px(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
-      px.setPixel(x, y, Color(x / 63.f, y / 63.f, 0.5f, (x + y) % 9 == 0 ? 0.5f : 1.f));
-  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
-  SDL_UpdateTexture(tex, nullptr, px.rgba.data(), 64 * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-
-  TTF_Init();
-  TTF_Font* font = TTF_OpenFont(resolveFontFile("").string().c_str(), 22);
-  std::vector<SDL_Texture*> texts;
-  std::vector<SDL_Rect> textRects;
-  for (int i = 0; i < kTexts && font; ++i) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, label(i).c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) continue;
-    texts.push_back(SDL_CreateTextureFromSurface(r, s));
-    textRects.push_back({static_cast<int>(posX(i * 3 + 1)) - s->w / 2,
-                         static_cast<int>(posY(i * 3 + 1)) - s->h / 2, s->w, s->h});
-    SDL_FreeSurface(s);
-  }
-  std::vector<float> rot(kImages);
-  for (int i = 0; i < kImages; ++i) rot[i] = static_cast<float>(i * 7 % 360);
-  std::vector<SDL_Vertex> v(6);
+  std::vector<std::string> labels;
+  for (int i = 0; i < kTexts; ++i) labels.push_back(label(i));
+  RawSdlBaseline raw(static_cast<int>(kW), static_cast<int>(kH), kImages, kTexts, posX, posY,
+                     [&](int i) { return labels[static_cast<std::size_t>(i)].c_str(); });
   for (auto _ : state) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (int i = 0; i < kImages; ++i) {
-      rot[i] += 1;
-      float a = rot[i] * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
-      float cx = posX(i), cy = posY(i);
-      auto corner = [&](float lx, float ly, float u, float w) {
-        SDL_Vertex out;
-        out.position = {cx + cs * lx - sn * ly, cy + sn * lx + cs * ly};
-        out.color = {255, 255, 255, 255};
-        out.tex_coord = {u, w};
-        return out;
-      };
-      v[0] = corner(-24, -24, 0, 0);
-      v[1] = corner(24, -24, 1, 0);
-      v[2] = corner(24, 24, 1, 1);
-      v[3] = v[0];
-      v[4] = v[2];
-      v[5] = corner(-24, 24, 0, 1);
-      SDL_RenderGeometry(r, tex, v.data(), 6, nullptr, 0);
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i) SDL_RenderCopy(r, texts[i], nullptr, &textRects[i]);
-    SDL_RenderFlush(r);
+    raw.drawFrame();
     benchmark::ClobberMemory();
   }
-  for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
-  if (font) TTF_CloseFont(font);
-  TTF_Quit();
-  SDL_DestroyTexture(tex);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_RawSdlDraw)->Unit(benchmark::kMillisecond);
 

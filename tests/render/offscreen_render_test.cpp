@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <unistd.h>
 
@@ -206,8 +205,9 @@ TEST(WindowMath, LetterboxMapsWindowPixelsToCanvas) {
   Vec2 corner = r->windowToCanvas(0, 100);
   EXPECT_NEAR(corner.x, 0, 0.01);
   EXPECT_NEAR(corner.y, 0, 0.01);
-  EXPECT_TRUE(Renderer::isFullscreenToggleKey(SDLK_F11));
-  EXPECT_FALSE(Renderer::isFullscreenToggleKey(SDLK_F10));
+  // SDL key codes of F11 and F10 (scan codes 68 and 67 with the scan-code bit).
+  EXPECT_TRUE(Renderer::isFullscreenToggleKey((1 << 30) | 68));
+  EXPECT_FALSE(Renderer::isFullscreenToggleKey((1 << 30) | 67));
 }
 
 // A turning background far larger than the canvas (an earn screen's starburst) is cut to the

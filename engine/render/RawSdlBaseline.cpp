@@ -1,0 +1,95 @@
+#include "engine/render/RawSdlBaseline.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/assets/PixelImage.h"
+#include "engine/text/Font.h"
+
+namespace eng {
+
+struct RawSdlBaseline::Impl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* r = nullptr;
+  SDL_Texture* tex = nullptr;
+  TTF_Font* font = nullptr;
+  std::vector<SDL_Texture*> texts;
+  std::vector<SDL_Rect> textRects;
+  std::vector<float> rot, px, py;
+  std::vector<SDL_Vertex> v = std::vector<SDL_Vertex>(6);
+};
+
+RawSdlBaseline::RawSdlBaseline(int width, int height, int images, int texts,
+                               std::function<float(int)> posX, std::function<float(int)> posY,
+                               std::function<const char*(int)> label)
+    : impl_(new Impl) {
+  Impl& m = *impl_;
+  m.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  m.r = SDL_CreateSoftwareRenderer(m.surface);
+  PixelImage px(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      px.setPixel(x, y, Color(x / 63.f, y / 63.f, 0.5f, (x + y) % 9 == 0 ? 0.5f : 1.f));
+  m.tex = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+  SDL_UpdateTexture(m.tex, nullptr, px.rgba.data(), 64 * 4);
+  SDL_SetTextureBlendMode(m.tex, SDL_BLENDMODE_BLEND);
+  TTF_Init();
+  m.font = TTF_OpenFont(resolveFontFile("").string().c_str(), 22);
+  for (int i = 0; i < texts && m.font; ++i) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(m.font, label(i), SDL_Color{255, 255, 255, 255});
+    if (!s) continue;
+    m.texts.push_back(SDL_CreateTextureFromSurface(m.r, s));
+    m.textRects.push_back({static_cast<int>(posX(i * 3 + 1)) - s->w / 2,
+                           static_cast<int>(posY(i * 3 + 1)) - s->h / 2, s->w, s->h});
+    SDL_FreeSurface(s);
+  }
+  for (int i = 0; i < images; ++i) {
+    m.rot.push_back(static_cast<float>(i * 7 % 360));
+    m.px.push_back(posX(i));
+    m.py.push_back(posY(i));
+  }
+}
+
+RawSdlBaseline::~RawSdlBaseline() {
+  Impl& m = *impl_;
+  for (SDL_Texture* t : m.texts) SDL_DestroyTexture(t);
+  if (m.font) TTF_CloseFont(m.font);
+  TTF_Quit();
+  SDL_DestroyTexture(m.tex);
+  SDL_DestroyRenderer(m.r);
+  SDL_FreeSurface(m.surface);
+  delete impl_;
+}
+
+void RawSdlBaseline::drawFrame() {
+  Impl& m = *impl_;
+  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  SDL_RenderClear(m.r);
+  for (std::size_t i = 0; i < m.rot.size(); ++i) {
+    m.rot[i] += 1;
+    float a = m.rot[i] * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
+    float cx = m.px[i], cy = m.py[i];
+    auto corner = [&](float lx, float ly, float u, float w) {
+      SDL_Vertex out;
+      out.position = {cx + cs * lx - sn * ly, cy + sn * lx + cs * ly};
+      out.color = {255, 255, 255, 255};
+      out.tex_coord = {u, w};
+      return out;
+    };
+    m.v[0] = corner(-24, -24, 0, 0);
+    m.v[1] = corner(24, -24, 1, 0);
+    m.v[2] = corner(24, 24, 1, 1);
+    m.v[3] = m.v[0];
+    m.v[4] = m.v[2];
+    m.v[5] = corner(-24, 24, 0, 1);
+    SDL_RenderGeometry(m.r, m.tex, m.v.data(), 6, nullptr, 0);
+  }
+  for (std::size_t i = 0; i < m.texts.size(); ++i) SDL_RenderCopy(m.r, m.texts[i], nullptr, &m.textRects[i]);
+  SDL_RenderFlush(m.r);
+}
+
+}  // namespace eng

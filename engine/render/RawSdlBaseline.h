@@ -1,0 +1,27 @@
+#pragma once
+// The same primitives the draw benchmark puts through the display tree (rotated images and
+// texts), drawn with plain SDL calls on SDL's software renderer: the baseline against which
+// the engine's drawing overhead is measured.
+#include <functional>
+
+namespace eng {
+
+class RawSdlBaseline {
+ public:
+  // `images` rotated 48x48 quads of one 64x64 texture and `texts` white labels; position
+  // and label of element i come from the caller.
+  RawSdlBaseline(int width, int height, int images, int texts,
+                 std::function<float(int)> posX, std::function<float(int)> posY,
+                 std::function<const char*(int)> label);
+  ~RawSdlBaseline();
+  RawSdlBaseline(const RawSdlBaseline&) = delete;
+  RawSdlBaseline& operator=(const RawSdlBaseline&) = delete;
+  // Clears and draws one frame, every image turned one degree further.
+  void drawFrame();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace eng
