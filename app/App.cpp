@@ -90,7 +90,7 @@ App::App(eng::Engine& engine, AppOptions opts)
       ui_(std::make_unique<Ui>(*this)),
       ui(*ui_),
       syncAccount_(std::make_unique<SyncAccount>()),
-      cloud_(std::make_unique<Cloud>()),
+      cloud_(std::make_unique<Cloud>(*this)),
       syncAccount(*syncAccount_),
       cloud(*cloud_) {
   deviceBuild = engine.service<eng::DeviceInfo>().buildKind;

@@ -266,8 +266,8 @@ TEST(CreditsDiagnosticsTest, ArchiveHoldsSettingsButNoSecretsOrDatabases) {
     ASSERT_TRUE(data.exec("INSERT INTO probe (lesson) VALUES (?)", {l}));
   }
   ASSERT_TRUE(cloud.open(fx.docs() / "cloud.db"));
-  ASSERT_TRUE(cloud.exec("CREATE TABLE cloud_user (uid INTEGER, student TEXT)"));
-  ASSERT_TRUE(cloud.exec("INSERT INTO cloud_user VALUES (1, 's-77')"));
+  ASSERT_TRUE(cloud.exec("CREATE TABLE probe (uid INTEGER, student TEXT)"));
+  ASSERT_TRUE(cloud.exec("INSERT INTO probe VALUES (1, 's-77')"));
   ASSERT_TRUE(fs::exists(fx.docs() / "data.db-wal"));
 
   fx.tapLogo(5);
@@ -293,7 +293,7 @@ TEST(CreditsDiagnosticsTest, ArchiveHoldsSettingsButNoSecretsOrDatabases) {
 
   // The attached database files hold every row by themselves: the logs were checkpointed.
   for (const auto& [file, table, rows] :
-       {std::tuple{"data.db", "probe", 3}, std::tuple{"cloud.db", "cloud_user", 1}}) {
+       {std::tuple{"data.db", "probe", 3}, std::tuple{"cloud.db", "probe", 1}}) {
     SCOPED_TRACE(file);
     fs::path copy = fx.root.path() / (std::string("copy-") + file);
     fs::copy_file(fx.docs() / file, copy);
