@@ -21,7 +21,9 @@
 #include "records/kids.h"
 #include "records/profile.h"
 #include "records/report.h"
+#include "rewards/babyanimal/babyanimal.h"
 #include "rewards/fish/fish.h"
+#include "rewards/stickerbook/stickerbook.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -113,6 +115,8 @@ void App::connectScreens() {
   g.targets.kidsView = [this] { core.kids->showView(); };
   g.targets.credits = [this] { qel.showCredits(); };
   Fish::install(*this);
+  installBabyAnimals(*this);
+  installStickerBook(*this);
 }
 
 App::~App() {

@@ -114,8 +114,12 @@ std::optional<std::vector<std::string>> Rewards::pendingOffer() {
   return offer;
 }
 
+// The page a new sticker goes on: the one the child looked at last, but never a page that is
+// locked (after Reset Rewards the last page seen may lie beyond the unlocked ones).
 int Rewards::currentPage() {
-  return rewards::clampPage(app_.fileHandler.getValue(key("bg_lastbg_"), 1).number());
+  int page = rewards::clampPage(app_.fileHandler.getValue(key("bg_lastbg_"), 1).number());
+  int unlocked = rewards::clampPage(app_.fileHandler.getValue(key("bg_unlock_idx_"), 1).number());
+  return std::min(page, unlocked);
 }
 
 // ---- Drawing and loading stickers ----

@@ -12,6 +12,7 @@
 #include "engine/display/DisplayObject.h"
 #include "records/profile.h"
 #include "records/stats.h"
+#include "rewards/babyanimal/babyanimal.h"
 #include "rewards/fish/fish.h"
 #include "rewards/rewards.h"
 #include "tests/app/AppFixture.h"
@@ -55,6 +56,10 @@ struct RewardsFixture : AppFixture {
       driver->advance(500);
       ASSERT_TRUE(driver->tapName(rewards::offeredStickerName(1)));
       driver->advance(Rewards::kStickerCloseMs + 100);
+    } else if (screen() == "babyanimal") {
+      driver->advance(500);
+      ASSERT_TRUE(driver->tapName(babyanimal::kBoxTopName));
+      driver->advance(BabyAnimal::kFadeAtMs + BabyAnimal::kFadeMs + 100);
     } else if (screen() == "fish") {
       driver->advance(Fish::kEarnScreenMs + 100);
     } else {

@@ -156,6 +156,7 @@ TEST(StickerChoice, DragPlacesWhereDroppedEvenBeyondTheEdgeAndOnlyOneCanBeTaken)
 
 TEST(StickerChoice, ShowsTheLastPageWithItsStickersAndStoresThere) {
   RewardsFixture f;
+  f.set("bg_unlock_idx_1", 3);
   f.set("bg_lastbg_1", 3);
   auto a = stickerAt("stickers/acorn", 100, 100, 3);
   auto b = stickerAt("lion", 200, 200, 1);
@@ -179,17 +180,20 @@ TEST(StickerChoice, ShowsTheLastPageWithItsStickersAndStoresThere) {
 TEST(StickerChoice, PageOutsideTheListIsClamped) {
   struct C {
     SettingValue page;
+    int unlocked;
     const char* image;
     int stored;
   };
-  const C cases[] = {{99, "images/bg/street.jpg", 16},
-                     {0, "images/bg/wood.jpg", 1},
-                     {-4, "images/bg/wood.jpg", 1},
-                     {"page", "images/bg/wood.jpg", 1},
-                     {"2.7", "images/bg/road.jpg", 2}};
+  const C cases[] = {{99, 16, "images/bg/street.jpg", 16},
+                     {0, 16, "images/bg/wood.jpg", 1},
+                     {-4, 16, "images/bg/wood.jpg", 1},
+                     {"page", 16, "images/bg/wood.jpg", 1},
+                     {"2.7", 16, "images/bg/road.jpg", 2},
+                     {5, 2, "images/bg/road.jpg", 2}};  // after a reset: never a locked page
   for (const C& c : cases) {
     SCOPED_TRACE(c.image);
     RewardsFixture f;
+    f.set("bg_unlock_idx_1", c.unlocked);
     f.set("bg_lastbg_1", c.page);
     openChoice(f);
     EXPECT_TRUE(f.driver->findByImage(c.image));
@@ -205,6 +209,7 @@ TEST(StickerChoice, NewStickerComesAboveEveryStickerOnItsPage) {
   // orders 2 and 3 while page 2 holds only two, so "stickers on the page + 1" would put the
   // new one beneath them.
   RewardsFixture f;
+  f.set("bg_unlock_idx_1", 2);
   f.set("bg_lastbg_1", 2);
   auto a = stickerAt("stickers/acorn", 100, 100, 1);
   auto b = stickerAt("stickers/bat", 150, 150, 2);
@@ -225,6 +230,7 @@ TEST(StickerChoice, NewStickerComesAboveEveryStickerOnItsPage) {
 
   // The plain case stores the page's count + 1, whatever the other pages hold.
   RewardsFixture g;
+  g.set("bg_unlock_idx_1", 2);
   g.set("bg_lastbg_1", 2);
   auto d = stickerAt("stickers/dog", 100, 100, 1);
   auto e = stickerAt("stickers/elk", 100, 100, 1);
