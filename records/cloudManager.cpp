@@ -141,14 +141,7 @@ std::vector<ResultRow> CloudManager::getStats() {
   auto rows = db_.query(kSelectOutbox);
   if (!rows) return out;
   for (const auto& r : *rows) {
-    ResultRow row;
-    row.id = r.getInt("id");
-    row.uid = static_cast<int>(r.getInt("uid"));
-    row.lesson = r.getText("lesson");
-    row.date = r.getText("date");
-    row.right = r.getInt("right");
-    row.wrong = r.getInt("wrong");
-    row.min_played = r.getInt("min_played");
+    ResultRow row = ResultRow::fromColumns(r);
     row.sync = true;
     out.push_back(std::move(row));
   }

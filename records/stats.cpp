@@ -253,20 +253,25 @@ void Stats::addStat(const std::string& lesson, const std::string& kind) {
   runOnNewestRow(sql, currentChild(), lesson, today());
 }
 
+ResultRow ResultRow::fromColumns(const eng::Row& r) {
+  ResultRow row;
+  row.id = r.getInt("id");
+  row.uid = static_cast<int>(r.getInt("uid"));
+  row.lesson = r.getText("lesson");
+  row.date = r.getText("date");
+  row.right = r.getInt("right");
+  row.wrong = r.getInt("wrong");
+  row.min_played = r.getInt("min_played");
+  return row;
+}
+
 std::vector<ResultRow> Stats::getStatsToSync(const std::function<bool(const ResultRow&)>& copyToOutbox) {
   std::vector<ResultRow> taken;
   auto rows = db_.query(
       "SELECT id, uid, lesson, date, \"right\", wrong, min_played FROM stats WHERE sync = 0 ORDER BY id");
   if (!rows) return taken;
   for (const auto& r : *rows) {
-    ResultRow row;
-    row.id = r.getInt("id");
-    row.uid = static_cast<int>(r.getInt("uid"));
-    row.lesson = r.getText("lesson");
-    row.date = r.getText("date");
-    row.right = r.getInt("right");
-    row.wrong = r.getInt("wrong");
-    row.min_played = r.getInt("min_played");
+    ResultRow row = ResultRow::fromColumns(r);
     bool ok = false;
     try {
       ok = copyToOutbox && copyToOutbox(row);

@@ -58,6 +58,10 @@ struct ResultRow {
   std::string date;
   std::int64_t right = 0, wrong = 0, min_played = 0;
   bool sync = false;
+
+  // The row read from a query that selected id, uid, lesson, date, right, wrong, min_played
+  // (the results table and the sync outbox share these columns).
+  static ResultRow fromColumns(const eng::Row& r);
 };
 
 // A write of the results database as it runs on data.db: the statement and its bound values.

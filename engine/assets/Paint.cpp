@@ -1,0 +1,56 @@
+#include "engine/assets/Paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::paint {
+
+Color rgb(int r, int g, int b, float a) { return Color(r / 255.f, g / 255.f, b / 255.f, a); }
+
+Color mix(const Color& a, const Color& b, float t) {
+  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+void fillEllipse(PixelImage& img, float cx, float cy, float rx, float ry, const Color& c) {
+  if (rx <= 0 || ry <= 0) return;
+  int x0 = std::max(0, static_cast<int>(cx - rx - 1)), x1 = std::min(img.width - 1, static_cast<int>(cx + rx + 1));
+  int y0 = std::max(0, static_cast<int>(cy - ry - 1)), y1 = std::min(img.height - 1, static_cast<int>(cy + ry + 1));
+  float r = std::min(rx, ry);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      float d = (std::sqrt(dx * dx + dy * dy) - 1) * r;  // about the distance in pixels
+      float cover = clamp01(0.5f - d);
+      if (cover > 0) img.blendPixel(x, y, c, cover);
+    }
+}
+
+void fillCircle(PixelImage& img, float cx, float cy, float r, const Color& c) { fillEllipse(img, cx, cy, r, r, c); }
+
+float roundedDistance(float px, float py, float x0, float y0, float x1, float y1, float r) {
+  float cx = std::clamp(px, x0 + r, x1 - r), cy = std::clamp(py, y0 + r, y1 - r);
+  float dx = px - cx, dy = py - cy;
+  return std::sqrt(dx * dx + dy * dy) - r;
+}
+
+void fillRounded(PixelImage& img, float x0, float y0, float x1, float y1, float r, const Color& top,
+                 const Color& bottom) {
+  r = std::min({r, (x1 - x0) / 2, (y1 - y0) / 2});
+  int ix0 = std::max(0, static_cast<int>(x0)), ix1 = std::min(img.width - 1, static_cast<int>(x1));
+  int iy0 = std::max(0, static_cast<int>(y0)), iy1 = std::min(img.height - 1, static_cast<int>(y1));
+  for (int y = iy0; y <= iy1; ++y) {
+    Color c = mix(top, bottom, clamp01((y - y0) / std::max(1.f, y1 - y0)));
+    for (int x = ix0; x <= ix1; ++x) {
+      float cover = clamp01(0.5f - roundedDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r));
+      if (cover > 0) img.blendPixel(x, y, c, cover);
+    }
+  }
+}
+
+void fillRounded(PixelImage& img, float x0, float y0, float x1, float y1, float r, const Color& c) {
+  fillRounded(img, x0, y0, x1, y1, r, c, c);
+}
+
+}  // namespace eng::paint
