@@ -232,8 +232,10 @@ PixelImage makeDefaultStandIn(std::string_view path, int width, int height) {
       if (inner > 0) img.blendPixel(x, y, base, inner);
     }
   }
-  float textSize = std::min(height * 0.3f, width * 0.25f);
-  drawTextInto(img, label, textSize, width / 2.f, height / 2.f, width * 0.86f, Color(1, 1, 1, 1));
+  // The name sits small and faint near the bottom edge, so that a label the app draws over the
+  // picture (a button's caption) stays readable.
+  float textSize = std::min(height * 0.16f, width * 0.12f);
+  drawTextInto(img, label, textSize, width / 2.f, height * 0.84f, width * 0.86f, Color(1, 1, 1, 0.5f));
   return img;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/display/Display.h"
 #include "engine/scene/SceneManager.h"
 #include "games/common/GameScene.h"
+#include "records/stats.h"
 
 namespace lumora {
 
@@ -20,7 +21,7 @@ class StandinGame final : public GameScene {
   void onShowWill() override {
     eng::Group* v = view();
     layBackground();
-    auto title = app().qel.makeCustomText(key(), "PoetsenOne-Regular", 72);
+    auto title = app().qel.makeCustomText(lessonDisplayName(key()).value_or(key()), "PoetsenOne-Regular", 72);
     title->x = static_cast<float>(app().screenMiddleX);
     title->y = static_cast<float>(app().screenMiddleY - 60);
     title->name = "standinTitle";

@@ -145,7 +145,7 @@ TEST(StandinGames, ExitTakesTwoTapsWithin1200MsAndReturnsToTheMenu) {
   f.driver->advance(1100);
   ASSERT_EQ(f.driver->currentScene(), "place");
   EXPECT_FALSE(a.onSelectLevel);
-  ASSERT_TRUE(f.driver->findByText("place"));
+  ASSERT_TRUE(f.driver->findByText("Place Values"));
 
   // Two taps of the exit control in a row leave, with the 500 ms cross-fade.
   ASSERT_TRUE(f.driver->tapName("exitButton"));
