@@ -437,7 +437,11 @@ bool drawsPath(std::string_view path) {
   if (path == "images/fly.png" || path == "images/feather.png" || path == "images/exit.png") return true;
   if (path == "images/check_green.png" || path == "images/check_red.png") return true;
   if (startsWith(path, "images/animations/owl/")) return true;
-  if (startsWith(path, "images/core/avatar/")) return true;
+  if (startsWith(path, "images/core/avatar/")) {
+    // The numbered avatars, and the tick marks of the switches and pickers.
+    bool numbered = !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    return numbered || s == "check" || s == "check_off";
+  }
   if (startsWith(path, "images/parents/rate")) return true;
   if (startsWith(path, "logo/") && path.ends_with(".png") && !startsWith(s, "head")) return true;
   if (startsWith(path, "images/ui/")) {
@@ -481,6 +485,14 @@ PixelImage draw(std::string_view path, int width, int height) {
     else if (s == "eyes") drawOwlEyes(img);
     else if (s == "blink") drawOwlBlink(img);
     else return eng::makeDefaultStandIn(path, width, height);
+  } else if (path == "images/core/avatar/check.png") {
+    drawRoundButton(img, rgb(80, 190, 90), "");
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    fillPolygon(img, {{w * 0.27f, h * 0.52f}, {w * 0.37f, h * 0.42f}, {w * 0.45f, h * 0.52f},
+                      {w * 0.66f, h * 0.29f}, {w * 0.76f, h * 0.39f}, {w * 0.45f, h * 0.71f}},
+                rgb(255, 255, 255));
+  } else if (path == "images/core/avatar/check_off.png") {
+    drawRoundButton(img, rgb(190, 190, 190), "");
   } else if (startsWith(path, "images/core/avatar/")) {
     int n = 0;
     for (char ch : s) n = std::isdigit(static_cast<unsigned char>(ch)) ? n * 10 + (ch - '0') : n;
