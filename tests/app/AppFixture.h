@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"

@@ -1,7 +1,7 @@
 // The child-profile data model: the current child read at load, slot keys, font size rule.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "app/fileHandler.h"
 #include "records/profile.h"
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "app/fileHandler.h"
 #include "engine/core/Log.h"
 

@@ -22,25 +22,11 @@
 #include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
 #include "toolkit/qel.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-celebrations-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = TempDir;
 
 struct CelebrationFixture {
   explicit CelebrationFixture(std::uint64_t seed = 7) {

@@ -21,7 +21,7 @@
 #include "engine/native/ClassKit.h"
 #include "engine/native/DeviceInfo.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/app/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 

@@ -17,7 +17,7 @@
 #include "engine/headless/TestDriver.h"
 #include "engine/input/Input.h"
 #include "engine/native/ClassKit.h"
-#include "tests/app/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 namespace {

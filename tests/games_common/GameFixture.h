@@ -27,25 +27,11 @@
 #include "records/stats.h"
 #include "rewards/rewards.h"
 #include "toolkit/qel.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 
-class GameTempDir {
- public:
-  GameTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-games-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : tmpl;
-  }
-  ~GameTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using GameTempDir = TempDir;
 
 struct GameFixture {
   struct Options {

@@ -16,7 +16,7 @@
 #include "engine/headless/TestDriver.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timer/Timer.h"
-#include "tests/app/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 

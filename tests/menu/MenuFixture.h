@@ -16,25 +16,11 @@
 #include "engine/scene/SceneManager.h"
 #include "games/common/GameScene.h"
 #include "games/standin/standin_scenes.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 
-class MenuTempDir {
- public:
-  MenuTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-menu-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : tmpl;
-  }
-  ~MenuTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using MenuTempDir = TempDir;
 
 struct MenuFixture {
   struct Options {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/TempDir.h"
+#include "tests/common/TempDir.h"
 #include "app/App.h"
 #include "app/core.h"
 #include "app/fileHandler.h"

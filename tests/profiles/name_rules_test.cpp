@@ -2,7 +2,7 @@
 // from elsewhere.
 #include <gtest/gtest.h>
 
-#include "../app/TempDir.h"
+#include "tests/common/TempDir.h"
 #include "app/fileHandler.h"
 #include "records/profile.h"
 

@@ -2,7 +2,7 @@
 // rows, and the reading of local and server rows.
 #include <gtest/gtest.h>
 
-#include "../app/TempDir.h"
+#include "tests/common/TempDir.h"
 #include "engine/data/Database.h"
 #include "engine/data/LocalTime.h"
 #include "records/report.h"

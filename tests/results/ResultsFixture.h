@@ -23,25 +23,11 @@
 #include "records/profile.h"
 #include "records/stats.h"
 #include "toolkit/qel.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-results-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = TempDir;
 
 // One row of a query made with SQLite directly, every column as text ("NULL" for none).
 using RawRow = std::vector<std::string>;

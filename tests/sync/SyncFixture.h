@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "../app/TempDir.h"
+#include "tests/common/TempDir.h"
 #include "AccountServer.h"
 #include "app/App.h"
 #include "app/core.h"

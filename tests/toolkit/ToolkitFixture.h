@@ -20,25 +20,11 @@
 #include "engine/native/LinkOpener.h"
 #include "engine/native/MailForm.h"
 #include "toolkit/qel.h"
+#include "tests/common/TempDir.h"
 
 namespace lumora::test {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-toolkit-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = TempDir;
 
 struct ToolkitFixture {
   explicit ToolkitFixture(std::string build = "generic", int width = 1200, int height = 800) {

@@ -12,7 +12,7 @@ namespace lumora::test {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-app-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lumora-test-XXXXXX").string();
     char* made = ::mkdtemp(tmpl.data());
     path_ = made ? made : tmpl;
   }
