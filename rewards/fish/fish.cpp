@@ -126,9 +126,6 @@ Fish::Fish(App& app) : app_(app), engine_(app.engine) {
     // Every later statement fails quietly (and is logged); the tank then shows no items.
     eng::logLine("fish: cannot open data.db: " + db_.lastError());
   }
-  for (const auto& item : fish::items()) {
-    if (item.animated) sheets_[item.name] = sharedSheet(fish::sheetModule(item));
-  }
   std::weak_ptr<int> alive = alive_;
   exitListener_ = app.engine.input().addSystemListener([this, alive](const eng::SystemEvent& e) {
     if (alive.expired() || e.type != eng::SystemEventType::ApplicationExit) return;
@@ -199,9 +196,12 @@ bool Fish::updateItem(int uid, const std::string& name, std::int64_t x, std::int
 
 // ---- Art ----
 
+// An animated item's sheet, made on first use (not at start-up) and shared by path.
 std::shared_ptr<const eng::ImageSheet> Fish::sheet(const FishTankItem& item) const {
+  if (!item.animated) return nullptr;
   auto it = sheets_.find(item.name);
-  return it == sheets_.end() ? nullptr : it->second;
+  if (it == sheets_.end()) it = sheets_.emplace(item.name, sharedSheet(fish::sheetModule(item))).first;
+  return it->second;
 }
 
 std::shared_ptr<eng::Image> Fish::makeItem(eng::Group* parent, const FishTankItem& item) {

@@ -148,7 +148,7 @@ class Fish : public std::enable_shared_from_this<Fish> {
   App& app_;
   eng::Engine& engine_;  // outlives the app; the destructor reaches it through this
   eng::Database db_;
-  std::map<std::string, std::shared_ptr<const eng::ImageSheet>> sheets_;
+  mutable std::map<std::string, std::shared_ptr<const eng::ImageSheet>> sheets_;
   std::weak_ptr<FishTank> tank_;
   int exitListener_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
