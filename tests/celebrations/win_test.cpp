@@ -376,7 +376,8 @@ TEST_F(WinTapTest, ATapOnTheScreenPopsTheTopObjectAndNothingBelowIt) {
     return true;
   });
   auto balloon = only(C::Balloons, "winBalloon");
-  fx.advance(3500);
+  // Wait until the rising balloon is well inside the screen (its speed is drawn at random).
+  for (int i = 0; i < 100 && !(balloon->y > 100 && balloon->y < 700); ++i) fx.advance(100);
   ASSERT_GT(balloon->y, 100);
   ASSERT_LT(balloon->y, 700);
   balloon->x = 600;  // on the screen
