@@ -18,6 +18,14 @@ int main(int argc, char** argv) {
   auto setup = [](eng::Engine& engine) { lumora::launchApp(engine); };
   if (options->headless) return eng::runHeadless(*options, setup);
 
+  // A window opens a little larger than the 1200 x 800 canvas unless --size says otherwise, so
+  // one canvas unit is more than one pixel and button labels keep their full size.
+  bool sizeGiven = false;
+  for (int i = 1; i < argc; ++i) sizeGiven |= std::string(argv[i]).rfind("--size", 0) == 0;
+  if (!sizeGiven) {
+    options->width = 1320;
+    options->height = 880;
+  }
   eng::Engine engine(eng::EngineConfig::fromLaunch(*options));
   if (!engine.hasWindow()) {
     std::fprintf(stderr, "lumora: no window could be opened\n");
