@@ -50,7 +50,15 @@ bool installServices(eng::Engine& engine, const AppOptions& options) {
   auto& paths = engine.service<eng::Paths>();
   if (!options.documentsDir.empty()) paths.setDocuments(options.documentsDir);
   if (!engine.findService<eng::Files>()) engine.emplaceService<eng::Files>(paths);
-  if (!engine.findService<eng::Random>()) engine.emplaceService<eng::Random>();
+  // The one random generator: seeded by --seed when given (start-up seeds it again the same
+  // way), so a run with a seed repeats exactly even before start-up.
+  if (!engine.findService<eng::Random>()) {
+    if (auto seed = engine.launchOptions().seed) {
+      engine.emplaceService<eng::Random>(*seed);
+    } else {
+      engine.emplaceService<eng::Random>();
+    }
+  }
   if (!engine.findService<eng::LocalTime>()) engine.emplaceService<eng::LocalTime>();
   if (!engine.findService<eng::DeviceInfo>()) {
     auto info = std::make_shared<eng::DeviceInfo>(eng::DeviceInfo::detect());
