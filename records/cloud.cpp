@@ -241,10 +241,11 @@ void Cloud::logFailure(const char* what, const CloudReply& reply) {
   }
 }
 
-void Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
-                Handler handler) {
+// What a request's completion runs: the reply is read and handed on, never after this object
+// is gone, and a handler that throws is logged, not passed to the event loop.
+std::function<void(const eng::Response&)> Cloud::replyCallback(Handler handler, bool mayMerge) {
   std::weak_ptr<int> alive = alive_;
-  auto done = [alive, handler, mayMerge](const eng::Response& r) {
+  return [alive, handler = std::move(handler), mayMerge](const eng::Response& r) {
     if (alive.expired()) return;
     try {
       handler(CloudReply::read(r, mayMerge));
@@ -254,22 +255,17 @@ void Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, b
       eng::logLine("sync: reply handling failed");
     }
   };
+}
+
+void Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
+                Handler handler) {
+  auto done = replyCallback(std::move(handler), mayMerge);
   std::string url = baseAddress_ + path + "/?" + eng::formEncode(fields);
   if (web_->get(std::move(url), {{"Content-Type", kFormType}}, timeoutMs, done) == 0) done(eng::Response{});
 }
 
 void Cloud::post(const std::string& path, const Fields& fields, bool mayMerge, Handler handler) {
-  std::weak_ptr<int> alive = alive_;
-  auto done = [alive, handler, mayMerge](const eng::Response& r) {
-    if (alive.expired()) return;
-    try {
-      handler(CloudReply::read(r, mayMerge));
-    } catch (const std::exception& e) {
-      eng::logLine(std::string("sync: reply handling failed: ") + e.what());
-    } catch (...) {
-      eng::logLine("sync: reply handling failed");
-    }
-  };
+  auto done = replyCallback(std::move(handler), mayMerge);
   if (web_->postForm(baseAddress_ + path, {{"Content-Type", kFormType}}, fields, requestTimeoutMs, done) == 0)
     done(eng::Response{});
 }

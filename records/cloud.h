@@ -114,6 +114,7 @@ class Cloud {
   using Handler = std::function<void(const CloudReply&)>;
   void get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge, Handler handler);
   void post(const std::string& path, const Fields& fields, bool mayMerge, Handler handler);
+  std::function<void(const eng::Response&)> replyCallback(Handler handler, bool mayMerge);
   bool ready() const;
   std::string now() const;
   std::string token(const std::string& subject, const std::string& nowText) const;

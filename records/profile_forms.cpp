@@ -412,20 +412,29 @@ void ProfileForms::storeSlot(const FormState& s, const std::string& name) {
                 s.switches[static_cast<size_t>(i)]);
 }
 
-void ProfileForms::saveEdit(const std::shared_ptr<FormState>& s) {
-  auto field = s->field.lock();
+// Checks the typed name (a toast says why it is refused) and stores the form; true when stored.
+// The current child's name and avatar follow a change of its own slot.
+bool ProfileForms::checkAndStore(const FormState& s, bool includeOwnSlot) {
+  auto field = s.field.lock();
   std::string name = field ? field->text() : std::string();
   Profile& profile = *app_.core.profile;
-  Profile::NameCheck check = profile.checkName(name, s->slot, false);
+  Profile::NameCheck check = profile.checkName(name, s.slot, includeOwnSlot);
   if (check != Profile::NameCheck::Ok) {
     app_.qel.showToast(Profile::nameCheckMessage(check));
-    return;
+    return false;
   }
-  storeSlot(*s, name);
-  if (s->slot == profile.currentId) {
-    profile.currentName = app_.fileHandler.getValue(key("profile_name_", s->slot), "Child").text();
-    profile.currentAvatar = profile.slotAvatar(s->slot);
-    if (app_.updateSelectLevelAvatarAndName) app_.updateSelectLevelAvatarAndName();
+  storeSlot(s, name);
+  if (s.slot == profile.currentId) {
+    profile.currentName = app_.fileHandler.getValue(key("profile_name_", s.slot), "Child").text();
+    profile.currentAvatar = profile.slotAvatar(s.slot);
+  }
+  return true;
+}
+
+void ProfileForms::saveEdit(const std::shared_ptr<FormState>& s) {
+  if (!checkAndStore(*s, false)) return;
+  if (s->slot == app_.core.profile->currentId && app_.updateSelectLevelAvatarAndName) {
+    app_.updateSelectLevelAvatarAndName();
   }
   app_.needStarUpdate = true;
   app_.cloud.updateStudent(s->slot);
@@ -433,19 +442,7 @@ void ProfileForms::saveEdit(const std::shared_ptr<FormState>& s) {
 }
 
 void ProfileForms::saveAdd(const std::shared_ptr<FormState>& s) {
-  auto field = s->field.lock();
-  std::string name = field ? field->text() : std::string();
-  Profile& profile = *app_.core.profile;
-  Profile::NameCheck check = profile.checkName(name, s->slot, true);
-  if (check != Profile::NameCheck::Ok) {
-    app_.qel.showToast(Profile::nameCheckMessage(check));
-    return;
-  }
-  storeSlot(*s, name);
-  if (s->slot == profile.currentId) {
-    profile.currentName = app_.fileHandler.getValue(key("profile_name_", s->slot), "Child").text();
-    profile.currentAvatar = profile.slotAvatar(s->slot);
-  }
+  if (!checkAndStore(*s, true)) return;
   app_.cloud.syncStudents();
   s->close();
 }

@@ -91,6 +91,7 @@ class ProfileForms {
   void askResetRewards(const std::shared_ptr<FormState>& state);
   void askDeleteUser(const std::shared_ptr<FormState>& state);
   void storeSlot(const FormState& state, const std::string& name);
+  bool checkAndStore(const FormState& state, bool includeOwnSlot);
 
   App& app_;
   std::shared_ptr<int> alive_;
