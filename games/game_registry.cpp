@@ -1,7 +1,7 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/language/reading/reading.h"
 
