@@ -1,7 +1,6 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
-#include "games/math/numbers.h"
 #include "games/science/oceans/oceans.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
