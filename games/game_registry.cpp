@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "games/science/oceans/oceans.h"
+#include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/language/reading/reading.h"
@@ -12,6 +13,7 @@ void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
   OceansGame::registerScene(app);
+  DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
 
   registerStandinGames(app);
