@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "games/math/numbers.h"
+#include "games/math/place/place_scene.h"
 #include "games/standin/standin_scenes.h"
 
 namespace lumora {
@@ -9,6 +10,7 @@ namespace lumora {
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  PlaceGame::registerScene(app);
 
   registerStandinGames(app);
 }
