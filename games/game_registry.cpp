@@ -1,8 +1,8 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
-#include "games/math/numbers.h"
 #include "games/math/place/place_scene.h"
+#include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 
 namespace lumora {

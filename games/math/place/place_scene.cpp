@@ -132,9 +132,10 @@ void PlaceGame::buildOptions() {
     float x = mx + ((k - 1) % 2 == 0 ? 40.f : 380.f), y = my + ((k - 1) / 2 == 0 ? -150.f : 60.f);
     c.rows.push_back(OptionRow::toggle(captions[k - 1], "places_type" + std::to_string(k), true, x, y, true));
   }
+  // The frame holds the scene's tweens while the panel is open; the game holds the road, the
+  // wheels (the toolkit's tweens) and the question timer.
   c.onOpen = [this] {
     paused_ = true;
-    pauseTweens();
     pauseWheels(true);
     if (questionTimer_ && engine().timers().pause(questionTimer_)) questionTimerPaused_ = true;
   };
@@ -142,7 +143,6 @@ void PlaceGame::buildOptions() {
     if (questionTimerPaused_) engine().timers().resume(questionTimer_);
     questionTimerPaused_ = false;
     pauseWheels(false);
-    resumeTweens();
     paused_ = false;
   };
   c.onSaved = [this] { difficulty_ = childSetting("places_difficulty", place::kDefaultDifficulty).text(); };
