@@ -112,12 +112,6 @@ TEST(PlacePlay, TheHeadlessScriptFromTheMenuTileWinsARace) {
 
 TEST(PlacePlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   PlaceFixture f;
-  auto settle = [&] { f.driver->advance(5000); };
-  struct Counts {
-    std::size_t objects, timers, tweens;
-  };
-  auto counts = [&] { return Counts{f.objects(), f.engine().timers().count(), f.engine().tweens().count()}; };
-
   // Visits that leave at different moments: on the pick screen, while the car moves to its
   // lane, while driving, with a question up, during a step, with the panel open, at a race's end.
   auto visit = [&](int kind) {
@@ -148,18 +142,9 @@ TEST(PlacePlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
     ASSERT_TRUE(f.toMenu());
   };
 
-  for (int k = 0; k < 7; ++k) visit(k);  // the first visits fill the caches
-  settle();
-  Counts base = counts();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 7);
-    if (HasFatalFailure()) return;
-  }
-  settle();
-  Counts after = counts();
-  EXPECT_EQ(after.objects, base.objects);
-  EXPECT_EQ(after.timers, base.timers);
-  EXPECT_EQ(after.tweens, base.tweens);
+  auto [before, after] = f.repeatVisits(visit, 7);
+  if (HasFatalFailure()) return;
+  f.expectSame(before, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);  // the menu alone
   EXPECT_EQ(f.results("place").size(), 107u);
 }

@@ -108,14 +108,7 @@ void PlaceGame::onDestroy() {
 }
 
 void PlaceGame::scrollRoad() {
-  if (paused_ || road_.size() < 2) return;
-  auto& a = road_[0];
-  auto& b = road_[1];
-  a->x -= kRoadPerFrame;
-  b->x -= kRoadPerFrame;
-  float left = static_cast<float>(app().screenLeft);
-  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
-  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+  if (!paused_) scrollBackground(road_, kRoadPerFrame);
 }
 
 // ---- Options ----
