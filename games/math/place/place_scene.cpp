@@ -125,19 +125,10 @@ void PlaceGame::buildOptions() {
     float x = mx + ((k - 1) % 2 == 0 ? 40.f : 380.f), y = my + ((k - 1) / 2 == 0 ? -150.f : 60.f);
     c.rows.push_back(OptionRow::toggle(captions[k - 1], "places_type" + std::to_string(k), true, x, y, true));
   }
-  // The frame holds the scene's tweens while the panel is open; the game holds the road, the
-  // wheels (the toolkit's tweens) and the question timer.
-  c.onOpen = [this] {
-    paused_ = true;
-    pauseWheels(true);
-    if (questionTimer_ && engine().timers().pause(questionTimer_)) questionTimerPaused_ = true;
-  };
-  c.onClose = [this] {
-    if (questionTimerPaused_) engine().timers().resume(questionTimer_);
-    questionTimerPaused_ = false;
-    pauseWheels(false);
-    paused_ = false;
-  };
+  // While the panel is open the frame holds the play: the road's listener, every tween of the
+  // view (the cars' moves and the turning wheels) and the question timer wait.
+  c.onOpen = [this] { paused_ = true; };
+  c.onClose = [this] { paused_ = false; };
   c.onSaved = [this] { difficulty_ = childSetting("places_difficulty", place::kDefaultDifficulty).text(); };
   options_ = OptionsOverlay::create(*this, std::move(c));
 }
@@ -178,19 +169,6 @@ void PlaceGame::stopWheels() {
     for (auto* w : {&(*c)->wheelL, &(*c)->wheelR}) {
       engine().tweens().cancelObject(w->get());
       (*w)->rotation = 0;
-    }
-  }
-}
-
-void PlaceGame::pauseWheels(bool pause) {
-  for (auto* c : {&playerCar_, &opponentCar_}) {
-    if (!*c) continue;
-    for (auto* w : {&(*c)->wheelL, &(*c)->wheelR}) {
-      if (pause) {
-        engine().tweens().pauseObject(w->get());
-      } else {
-        engine().tweens().resumeObject(w->get());
-      }
     }
   }
 }

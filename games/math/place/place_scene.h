@@ -105,7 +105,6 @@ class PlaceGame : public GameScene {
   std::shared_ptr<RaceCar> makeCar(int car, float x, float y);
   void spinWheels();
   void stopWheels();
-  void pauseWheels(bool pause);
   void startDriving();
   void startEngine();
   void stopEngine();
@@ -124,7 +123,6 @@ class PlaceGame : public GameScene {
   std::shared_ptr<RaceCar> playerCar_, opponentCar_;
   std::vector<std::weak_ptr<eng::DisplayObject>> captions_;
   eng::TimerId questionTimer_ = 0;
-  bool questionTimerPaused_ = false;
   int place_ = 0, digit_ = 0;
   std::vector<Wheel> wheels_;
   std::vector<std::shared_ptr<eng::DisplayObject>> questionParts_;
