@@ -6,6 +6,7 @@
 #include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 
 namespace lumora {
@@ -17,6 +18,8 @@ void registerGameScenes(App& app) {
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
