@@ -6,6 +6,7 @@
 #include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/science/calendar/calendar.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 
@@ -20,6 +21,8 @@ void registerGameScenes(App& app) {
   ReadingGame::registerScene(app);
 
   MissingGame::registerScene(app);
+
+  CalendarGame::registerScene(app);
 
   registerStandinGames(app);
 }
