@@ -3,10 +3,6 @@
 // objects, timers or tweens behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "TimeFixture.h"
 #include "engine/assets/Pictures.h"
 #include "engine/input/Input.h"
@@ -16,21 +12,6 @@ namespace lumora {
 namespace {
 
 using test::TimeFixture;
-
-bool isPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char sig[8] = {};
-  in.read(sig, 8);
-  return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
-}
-
-std::filesystem::path shotsDir(TimeFixture& f) {
-  // LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
-  std::filesystem::path shots = f.dir.path() / "shots";
-  if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-  std::filesystem::create_directories(shots);
-  return shots;
-}
 
 // Nothing the game draws itself ends as a labelled square.
 void expectNoLabelledPictures() {
@@ -44,30 +25,19 @@ void expectNoLabelledPictures() {
 TEST(TimePlay, TheHeadlessScriptFromTheMenuTilePlaysThreeTellRounds) {
   TimeFixture f(TimeFixture::mode(2));
   f.nextRewardIsABackground();
-  std::filesystem::path out = shotsDir(f);
-  std::ifstream in(std::filesystem::path(LUMORA_TEST_DATA) / "tell_from_menu.script");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string script = text.str();
-  ASSERT_FALSE(script.empty());
-  for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at))
-    script.replace(at, 4, out.string());
-  eng::ScriptResult r = f.driver->runScript(script);
+  eng::ScriptResult r = f.runScriptFile(std::filesystem::path(LUMORA_TEST_DATA) / "tell_from_menu.script");
   ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
   for (const char* name : {"time_tell.png", "time_tell_wrong.png", "time_tell_right.png", "time_options.png"})
-    EXPECT_TRUE(isPng(out / name)) << name;
+    EXPECT_TRUE(f.isPng(f.shotsDir() / name)) << name;
   EXPECT_EQ(f.results("time")[0], (std::pair<long, long>{3, 1}));
   expectNoLabelledPictures();
 }
 
 TEST(TimePlay, ThreeSetRoundsByDragsWithScreenshots) {
   TimeFixture f(TimeFixture::mode(1));
-  std::filesystem::path shots = shotsDir(f);
   int taken = 0;
   auto shot = [&](const std::string& name) {
-    auto file = shots / ("time_" + name + ".png");
-    ASSERT_TRUE(f.driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    f.shot("time_" + name);
     ++taken;
   };
   ASSERT_TRUE(f.driver->tapName("tile_time"));
