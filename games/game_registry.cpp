@@ -6,6 +6,7 @@
 #include "games/science/oceans/oceans.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 
 namespace lumora {
@@ -17,6 +18,8 @@ void registerGameScenes(App& app) {
   TimeGame::registerScene(app);
   OceansGame::registerScene(app);
   ReadingGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
