@@ -3,12 +3,14 @@
 #include "app/App.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/language/reading/reading.h"
 
 namespace lumora {
 
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  ReadingGame::registerScene(app);
 
   registerStandinGames(app);
 }
