@@ -315,3 +315,34 @@ TEST(ClockGameTest, ManyVisitsLeftInEveryStage) {
 
 }  // namespace
 }  // namespace lumora::clockandtime
+
+namespace lumora::clockandtime {
+namespace {
+
+// Pictures of every stage while it plays, to be looked at: tests/clockandtime/stage*.png in
+// the build folder.
+TEST(ClockGameTest, ScreenshotsOfEveryStage) {
+  ClockGameFixture f;
+  ASSERT_TRUE(f.enterGame());
+  f.run(9000);
+  EXPECT_TRUE(f.driver->screenshot("stage0_intro.png"));
+  f.run(4000 + 9000 + 4000);
+  EXPECT_TRUE(f.driver->screenshot("stage1_belt.png"));
+  ASSERT_TRUE(f.answerOne());
+  f.run(6400 + 3500);
+  EXPECT_TRUE(f.driver->screenshot("stage2_stop.png"));
+  ASSERT_TRUE(f.answerTwo());
+  f.run(3600 + 500);
+  EXPECT_TRUE(f.driver->screenshot("stage3_set.png"));
+  f.run(3900);
+  EXPECT_TRUE(f.driver->screenshot("stage3_hint.png"));
+  ASSERT_TRUE(f.answerThree());
+  f.run(11000);
+  EXPECT_TRUE(f.driver->screenshot("stage4_wall.png"));
+  ASSERT_TRUE(f.answerFour());
+  f.run(500);
+  EXPECT_TRUE(f.driver->screenshot("stage5_finale.png"));
+}
+
+}  // namespace
+}  // namespace lumora::clockandtime

@@ -129,8 +129,8 @@ PixelImage paintHouses(int n, int w, int h) {
                                 rgb(170, 200, 140)};
   static const Color roofs[] = {rgb(170, 70, 60), rgb(90, 80, 120), rgb(120, 70, 50)};
   const float ground = h * 0.86f;
-  fillRounded(img, 0, ground, static_cast<float>(w), static_cast<float>(h), 0, rgb(150, 150, 155), rgb(110, 110, 118));
-  fillRounded(img, 0, ground - h * 0.02f, static_cast<float>(w), ground + h * 0.01f, 0, rgb(95, 170, 80));
+  fillRounded(img, 0, ground, static_cast<float>(w), static_cast<float>(h), 1, rgb(150, 150, 155), rgb(110, 110, 118));
+  fillRounded(img, 0, ground - h * 0.02f, static_cast<float>(w), ground + h * 0.01f, 1, rgb(95, 170, 80));
   const int houses = w > h ? 3 : 2;
   const float slot = static_cast<float>(w) / houses;
   for (int i = 0; i < houses; ++i) {
@@ -171,7 +171,7 @@ PixelImage paintStageBackground(int n, int w, int h) {
   static const Color tops[] = {rgb(255, 236, 170), rgb(190, 225, 250), rgb(205, 240, 200)};
   static const Color bottoms[] = {rgb(240, 200, 110), rgb(120, 180, 235), rgb(130, 200, 140)};
   const Color top = tops[(n - 1) % 3], bottom = bottoms[(n - 1) % 3];
-  fillRounded(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 0, top, bottom);
+  fillRounded(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 1, top, bottom);
   const int panels = 6;
   for (int i = 0; i < panels; ++i) {
     float x0 = w * (i + 0.12f) / panels, x1 = w * (i + 0.88f) / panels;
