@@ -16,6 +16,7 @@ namespace lumora::clockandtime {
 namespace {
 constexpr float kBeltW = 2000, kBeltH = 460, kBeltY = 326;
 constexpr float kStandY = 100;  // clocks stand with their bottom on this line
+constexpr const char* kPromptClip = "clockandtime/tapclockthatsetto";
 }  // namespace
 
 ClockRoundOne::ClockRoundOne(App& app, StageParams params) : ClockStage(app, std::move(params)) {
@@ -36,14 +37,10 @@ void ClockRoundOne::startPlay(const PhaseEvent&) {
 }
 
 void ClockRoundOne::start321() {
-  target_ = freeTime(answered_);
-  playTapSetClock();
-  showBanner(*target_);
+  target_ = newTarget(answered_, kPromptClip);
   startConveyor();
   accepting_ = true;
 }
-
-void ClockRoundOne::playTapSetClock() { speakTime("clockandtime/tapclockthatsetto", *target_); }
 
 void ClockRoundOne::startConveyor() {
   if (hook_) return;
@@ -140,9 +137,7 @@ void ClockRoundOne::onTap(BeltClock* entry) {
       after(kEndClipMs, [this] { app().qel.sayWords({"clockandtime/clockrageous"}); });
       after(kReportMs, [this] { report(PhaseEvent{kLevelCompleted}); });
     } else {
-      target_ = freeTime(answered_);
-      playTapSetClock();
-      showBanner(*target_);
+      target_ = newTarget(answered_, kPromptClip);
       speed_ += kSpeedStep;
     }
     sparkle(clock->x, clock->y, 6);

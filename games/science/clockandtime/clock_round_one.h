@@ -57,7 +57,6 @@ class ClockRoundOne : public ClockStage {
 
  private:
   void start321();
-  void playTapSetClock();
   void startConveyor();
   void stopConveyor();
   void beltFrame();

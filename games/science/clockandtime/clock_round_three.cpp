@@ -51,15 +51,9 @@ void ClockRoundThree::startPlay(const PhaseEvent&) {
 }
 
 void ClockRoundThree::startNewClock() {
-  target_ = freeTime(answered_);
-  speakTime("clockandtime/settheclockfor", *target_);
-  showBanner(*target_);
-  ClockTime start = getPreviousRandomTime(random(), *target_);
-  clock_ = newHintClock(start);
-  clock_->x = 0;
-  clock_->y = (clock_->isDigital() ? kDigitalY : kAnalogY) - clock_->height() / 2;
-  clockLayer_->insert(clock_);
-  clockTime_ = start;
+  target_ = newTarget(answered_, "clockandtime/settheclockfor");
+  clock_ = clockBefore(*target_, *clockLayer_, kDigitalY, kAnalogY);
+  clockTime_ = clock_->keptTime();
   setClockTouch();
   input_ = true;
   startIdle();

@@ -69,15 +69,9 @@ void ClockRoundTwo::start321() {
 }
 
 void ClockRoundTwo::startNewClock() {
-  target_ = freeTime(answered_);
-  speakTime({}, *target_);
-  showBanner(*target_);
-  ClockTime start = getPreviousRandomTime(random(), *target_);
-  clock_ = newHintClock(start);
-  clock_->x = 0;
-  clock_->y = (clock_->isDigital() ? kDigitalY : kAnalogY) - clock_->height() / 2;
-  clockLayer_->insert(clock_);
-  clockTime_ = start;
+  target_ = newTarget(answered_, {});
+  clock_ = clockBefore(*target_, *clockLayer_, kDigitalY, kAnalogY);
+  clockTime_ = clock_->keptTime();
   startMovingTime();
   stop_->isVisible = toggle_->isVisible = true;
   stopAccepted_ = true;

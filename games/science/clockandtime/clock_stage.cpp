@@ -53,6 +53,22 @@ std::shared_ptr<HintClock> ClockStage::newHintClock(const ClockTime& time) {
   return analog_clock::getClockWithHintHand(engine(), time);
 }
 
+ClockTime ClockStage::newTarget(const std::vector<ClockTime>& answered, const std::string& leadIn) {
+  ClockTime target = freeTime(answered);
+  speakTime(leadIn, target);
+  showBanner(target);
+  return target;
+}
+
+std::shared_ptr<HintClock> ClockStage::clockBefore(const ClockTime& target, eng::Group& layer, float digitalY,
+                                                   float analogY) {
+  auto clock = newHintClock(getPreviousRandomTime(random(), target));
+  clock->x = 0;
+  clock->y = (clock->isDigital() ? digitalY : analogY) - clock->height() / 2;
+  layer.insert(clock);
+  return clock;
+}
+
 ClockTime ClockStage::freeTime(const std::vector<ClockTime>& excluded) {
   return getRandomTime(random(), excluded).value_or(ClockTime{});
 }

@@ -42,6 +42,12 @@ class ClockStage : public GameStage {
   void tripleSparkle(float x, float y);
   // An enlarged clock of a random kind (digital or analog, 1 in 2) at `time`.
   std::shared_ptr<HintClock> newHintClock(const ClockTime& time);
+  // A new target not in `answered`, spoken after the lead-in (none when empty) and shown on
+  // the banner.
+  ClockTime newTarget(const std::vector<ClockTime>& answered, const std::string& leadIn);
+  // An enlarged clock of a random kind at a random quarter of the hour before `target`, put in
+  // `layer` at x 0 and y = digitalY or analogY less half its height.
+  std::shared_ptr<HintClock> clockBefore(const ClockTime& target, eng::Group& layer, float digitalY, float analogY);
   // A time not in `excluded` (12:00 when, against every caller's limits, none is left).
   ClockTime freeTime(const std::vector<ClockTime>& excluded);
   eng::Random& random() const;
