@@ -5,6 +5,7 @@
 #include "games/science/oceans/oceans.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 #include "games/science/clockandtime/clockandtime.h"
 
@@ -17,6 +18,8 @@ void registerGameScenes(App& app) {
   OceansGame::registerScene(app);
   ReadingGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
