@@ -1,6 +1,7 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
+#include "games/language/spelling/spelling.h"
 #include "games/math/numbers.h"
 #include "games/standin/standin_scenes.h"
 
@@ -9,6 +10,7 @@ namespace lumora {
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  SpellingGame::registerScene(app);
 
   registerStandinGames(app);
 }
