@@ -39,6 +39,7 @@ struct GameFixture {
     std::uint64_t seed = 5;
     // Settings files written before the app starts: key, content.
     std::vector<std::pair<std::string, std::string>> files;
+    std::string deviceBuild = "generic";
   };
 
   GameFixture() : GameFixture(Options{}) {}
@@ -53,6 +54,7 @@ struct GameFixture {
     for (const auto& [key, text] : o.files) writeFile(key + ".txt", text);
     AppOptions options;
     options.documentsDir = docs.string();
+    options.deviceBuild = o.deviceBuild;
     app = std::make_unique<App>(driver->engine(), options);
     // 2026-03-14 10:00 local time, moving with the virtual clock.
     engine().service<eng::LocalTime>().pin(*eng::LocalTime::fromLocal(2026, 3, 14, 10, 0, 0), &engine().clock());

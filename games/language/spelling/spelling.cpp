@@ -378,6 +378,11 @@ bool SpellingGame::touchCard(const std::shared_ptr<Card>& card, eng::TouchEvent&
     case eng::TouchPhase::Cancelled:
       if (!card->dragging) return true;
       card->dragging = false;
+      if (e.phase == eng::TouchPhase::Ended) {
+        // The card lies where the finger lifted.
+        g.x = e.x + card->grabDx;
+        g.y = e.y + card->grabDy;
+      }
       cardReleased(card);
       input.setFocus(nullptr, e.id);
       break;
