@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "games/language/spelling/spelling.h"
 #include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 
 namespace lumora {

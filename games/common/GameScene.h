@@ -1,6 +1,14 @@
 #pragma once
 // The frame every game scene follows.
 //
+// Where games live: one folder per game, games/<subject>/<key>/ (subject math, language or
+// science; key the game's lesson key, which is also its scene name), holding all of that
+// game's code, as games/math/numbers/ does. Code the games share lives here in games/common/.
+// Every .cpp under games/ is compiled (games/CMakeLists.txt), so a new game adds its folder,
+// one #include and one register line in games/game_registry.cpp, and its tests folder. Every
+// game also adds its picture rules to assets/pictures.json (so no child sees a file name) and
+// its voice texts to assets/voices/<folder>/standin_texts.json (so no child hears a clip key).
+//
 // A game is a subclass of GameScene, made afresh for every visit (the scene's factory makes a
 // new object, and the menu removes the scene when it shows again). The frame turns the scene
 // manager's four events into the game's hooks, in this order:

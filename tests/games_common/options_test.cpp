@@ -4,9 +4,10 @@
 
 #include "GameFixture.h"
 #include "app/ui.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "games/common/OptionsOverlay.h"
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 
 namespace lumora {
 namespace {
@@ -129,6 +130,78 @@ TEST(OptionsOverlay, TheChoicesBelongToTheCurrentChild) {
   EXPECT_EQ(f.g->options()->labels()[kSpeed], "Normal");
   EXPECT_EQ(f.key("numbers_speed2"), "normal");
   EXPECT_DOUBLE_EQ(f.g->baseFlightTime(), 9500);
+}
+
+// A game that makes its panel the way a test asks: the per-game choices of the frame.
+class ChoiceGame : public GameScene {
+ public:
+  ChoiceGame(App& app, OptionsConfig config) : GameScene(app, "time", NextGameForm::None), config_(std::move(config)) {}
+  std::shared_ptr<OptionsOverlay> options;
+  std::shared_ptr<eng::Rect> mover;
+
+  void onShowDid() override {
+    mover = eng::newRect(view(), 100, 400, 50, 50);
+    tweenTo(mover, {{"x", 1100}}, {.time = 2000});
+    options = OptionsOverlay::create(*this, config_);
+  }
+  void startNextRound(const NextGameArgs&) override {}
+
+ private:
+  OptionsConfig config_;
+};
+
+TEST(OptionsOverlay, APanelStoresEachSelectorInItsGamesFormAndPlacesItsButton) {
+  OptionsFixture f;
+  float mx = static_cast<float>(f.app->screenMiddleX), my = static_cast<float>(f.app->screenMiddleY);
+  OptionsConfig c;
+  auto types = OptionRow::selector("Game Types", {"Both", "Tell Time", "Set Time"}, "time_gt", 0, mx - 300, my);
+  types.stored = OptionRow::StoredForm::Number;
+  types.numbers = {0, 2, 1};
+  auto accuracy = OptionRow::selector("Accuracy", {"Easy", "Normal", "Hard"}, "time_accuracy", "Normal", mx, my);
+  accuracy.stored = OptionRow::StoredForm::AsShown;
+  auto legs = OptionRow::selector("Max", {"1", "2", "3", "4"}, "time_legs", 2, mx + 300, my);
+  legs.stored = OptionRow::StoredForm::Number;
+  c.rows = {types, accuracy, legs};
+  c.coverAlpha = 0.8f;
+  c.buttonX = 90;
+  c.buttonY = 60;
+  c.buttonWidth = c.buttonHeight = 120;
+  c.pauseGame = false;
+  c.toggleLook.labelSize = 58;
+  f.writeFile("time_gt1.txt", "1");  // "Set Time", stored as its number
+  GameScene::registerGame(*f.app, "time", [&f, c] { return std::make_shared<ChoiceGame>(*f.app, c); });
+  ASSERT_TRUE(f.enter("time"));
+  auto* g = f.game<ChoiceGame>("time");
+  ASSERT_NE(g, nullptr);
+  auto button = g->options->button();
+  EXPECT_FLOAT_EQ(button->x, 90);
+  EXPECT_FLOAT_EQ(button->y, 60);
+  EXPECT_FLOAT_EQ(button->defaultImage()->width(), 120);
+
+  f.tapButton(button);
+  ASSERT_TRUE(g->options->isOpen());
+  EXPECT_EQ(g->options->labels(), (std::vector<std::string>{"Set Time", "Normal", "2"}));
+  EXPECT_FLOAT_EQ(f.driver->findByName("optionsCover")->alpha, 0.8f);
+  // Without pausing, the game's motion goes on behind the panel.
+  float x0 = g->mover->x;
+  f.driver->advance(300);
+  EXPECT_GT(g->mover->x, x0);
+
+  g->options->advanceRow(0);  // Set Time -> Both
+  g->options->advanceRow(1);  // Normal -> Hard
+  g->options->advanceRow(2);  // 2 -> 3
+  ASSERT_TRUE(g->options->save());
+  EXPECT_EQ(f.key("time_gt1"), "0");
+  EXPECT_EQ(f.key("time_accuracy1"), "Hard");
+  EXPECT_EQ(f.key("time_legs1"), "3");
+  EXPECT_EQ(f.settings().getValue("time_gt1", 0).number(), 0);
+
+  g->options->open();
+  g->options->advanceRow(0);  // Both -> Tell Time, stored as 2
+  ASSERT_TRUE(g->options->save());
+  EXPECT_EQ(f.key("time_gt1"), "2");
+  g->options->open();
+  EXPECT_EQ(g->options->labels()[0], "Tell Time");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "app/ui.h"
 #include "engine/display/Display.h"
 #include "games/common/OptionsOverlay.h"
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 #include "tests/games_common/GameFixture.h"
 
 namespace lumora::test {

@@ -1,4 +1,4 @@
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,14 +122,8 @@ void NumbersGame::buildOptions() {
       OptionRow::selector("Speed", {"Slow", "Normal", "Fast"}, "numbers_speed", numbers::kDefaultSpeed, mx, my),
   };
   c.note = "Changes will be applied on the next wave";
-  c.onOpen = [this] {
-    paused_ = true;
-    pauseTweens();
-  };
-  c.onClose = [this] {
-    resumeTweens();
-    paused_ = false;
-  };
+  c.onOpen = [this] { paused_ = true; };
+  c.onClose = [this] { paused_ = false; };
   c.onSaved = [this] {
     // The base flight time changes at once; the current one keeps its value until the next
     // wave lowers it (to no less than half the new base) or a restart resets it.
