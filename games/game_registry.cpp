@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "games/language/spelling/spelling.h"
-#include "games/math/numbers.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 
