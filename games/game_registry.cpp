@@ -1,6 +1,7 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
+#include "games/language/alphaorder/alphaorder.h"
 #include "games/language/spelling/spelling.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
@@ -11,6 +12,7 @@ void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
   SpellingGame::registerScene(app);
+  AlphaOrderGame::registerScene(app);
 
   registerStandinGames(app);
 }

@@ -468,7 +468,7 @@ void SpellingGame::storeStreak() { setChildSetting("spelling_streak_", streak_.s
 void SpellingGame::updateStreakText() {
   if (!streakText_) return;
   app().qel.setCustomText(*streakText_, "Streak: " + std::to_string(streak_.streak));
-  streakText_->x = streakText_->face()->width() / 2;
+  streakText_->x = streakText_->textWidth() / 2;
 }
 
 void SpellingGame::celebrateRecord() {

@@ -220,7 +220,7 @@ void SpellingOptions::addRow(const std::string& word) {
   };
   row.minus = app.ui.newButton(o);
   row.minus->name = "minus" + std::to_string(index + 1);
-  row.minus->x = row.text->x + row.text->face()->width() / 2 + kMinusGap + kMinusSide / 2;
+  row.minus->x = row.text->x + row.text->textWidth() / 2 + kMinusGap + kMinusSide / 2;
   scroll->insert(row.minus);
   rows_.push_back(std::move(row));
 }
