@@ -5,6 +5,7 @@
 #include "games/language/spelling/spelling.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/language/reading/reading.h"
 
 namespace lumora {
 
@@ -13,6 +14,7 @@ void registerGameScenes(App& app) {
   NumbersGame::registerScene(app);
   SpellingGame::registerScene(app);
   AlphaOrderGame::registerScene(app);
+  ReadingGame::registerScene(app);
 
   registerStandinGames(app);
 }
