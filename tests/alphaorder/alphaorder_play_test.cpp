@@ -17,10 +17,6 @@ namespace {
 
 struct AlphaFixture : test::GameFixture {
   AlphaOrderGame* g = nullptr;
-  std::string slotKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
-  void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(slotKey(prefix), v); }
-  std::string stored(const std::string& prefix) { return readFile(slotKey(prefix) + ".txt"); }
-
   bool ready() {
     if (!g || g->solved() || g->tiles().empty()) return false;
     for (const auto& t : g->tiles()) {
@@ -56,12 +52,6 @@ struct AlphaFixture : test::GameFixture {
   }
   long right() { return results("alphaorder").back().first; }
   long wrong() { return results("alphaorder").back().second; }
-  void shot(const std::string& name) {
-    std::filesystem::path dirPath = dir.path() / "shots";
-    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) dirPath = d;
-    std::filesystem::create_directories(dirPath);
-    ASSERT_TRUE(driver->screenshot((dirPath / (name + ".png")).string()));
-  }
 };
 
 TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
@@ -71,9 +61,9 @@ TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
   f.g = f.game<AlphaOrderGame>("alphaorder");
   ASSERT_NE(f.g, nullptr);
   f.driver->advance(300);
-  f.shot("alpha_1_sliding_in");
+  ASSERT_TRUE(f.shot("alpha_1_sliding_in"));
   ASSERT_TRUE(f.waitReady());
-  f.shot("alpha_2_puzzle");
+  ASSERT_TRUE(f.shot("alpha_2_puzzle"));
   EXPECT_EQ(f.g->tiles().size(), 4u);
   const float start = f.g->rocket()->x;
   const float stepLength = (f.g->planet()->x - f.g->rocketStartX()) / 5;
@@ -96,7 +86,7 @@ TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
                                                t->group->y + (t->group->y > f.row(2) ? -9.f : 9.f));
         f.driver->step();
       }
-      f.shot("alpha_3_dragging");
+      ASSERT_TRUE(f.shot("alpha_3_dragging"));
       f.driver->engine().input().injectTouch(eng::TouchPhase::Cancelled, eng::Input::kMouseTouchId, 0, 0);
       f.driver->step();
     }
@@ -107,7 +97,7 @@ TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
       f.driver->advance(2500);
       EXPECT_NEAR(f.g->rocket()->x, start + stepLength * static_cast<float>(puzzle), 0.5);
       EXPECT_NE(f.driver->findByName("praiseCaption"), nullptr);
-      if (puzzle == 1) f.shot("alpha_4_praise");
+      if (puzzle == 1) ASSERT_TRUE(f.shot("alpha_4_praise"));
       ASSERT_TRUE(f.waitReady());
     }
   }
@@ -117,7 +107,7 @@ TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
   EXPECT_EQ(f.driver->findByName("praiseCaption"), nullptr);
   EXPECT_NE(f.driver->findByText("Way to go!"), nullptr);
   EXPECT_NE(f.driver->findByName("flag"), nullptr);
-  f.shot("alpha_5_landed");
+  ASSERT_TRUE(f.shot("alpha_5_landed"));
   // 2 points a solve: 10 + 2 + 2 levelled up at the third puzzle, and three solves since.
   EXPECT_EQ(f.stored("exp_"), "6");
   ASSERT_TRUE(f.waitReady(12000));
@@ -126,7 +116,7 @@ TEST(AlphaOrderPlay, AJourneyOfFivePuzzlesFromTheMenuWithScreenshots) {
   EXPECT_FLOAT_EQ(f.g->rocket()->x, start);
   EXPECT_FLOAT_EQ(f.g->rocket()->xScale, 1);
   EXPECT_EQ(f.driver->findByName("flag"), nullptr);
-  f.shot("alpha_6_new_journey");
+  ASSERT_TRUE(f.shot("alpha_6_new_journey"));
   (void)firstPlanet;
 }
 
@@ -181,7 +171,7 @@ TEST(AlphaOrderPlay, TheOptionsPanelSetsCountCaseAndInitials) {
   ASSERT_TRUE(f.driver->tapName("optionRow1"));  // 6
   ASSERT_TRUE(f.driver->tapName("optionRow2"));  // Lower
   ASSERT_TRUE(f.driver->tapName("optionRow3"));  // Off
-  f.shot("alpha_7_options");
+  ASSERT_TRUE(f.shot("alpha_7_options"));
   ASSERT_TRUE(f.driver->tapName("optionsSave"));
   EXPECT_EQ(f.stored("alpha_num"), "6");
   EXPECT_EQ(f.stored("alpha_upper"), "false");
@@ -228,10 +218,6 @@ TEST(AlphaOrderPlay, PuzzlesNeverStartSolvedAndAnEditedCountIsMended) {
 
 TEST(AlphaOrderPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   AlphaFixture f;
-  struct Counts {
-    std::size_t objects, timers, tweens;
-  };
-  auto counts = [&] { return Counts{f.objects(), f.engine().timers().count(), f.engine().tweens().count()}; };
   // Leaving while the tiles slide in, mid-drag, right after a solve, with the panel open.
   auto visit = [&](int kind) {
     f.nextRewardIsABackground();
@@ -261,13 +247,13 @@ TEST(AlphaOrderPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   };
   for (int k = 0; k < 4; ++k) visit(k);
   f.driver->advance(8000);
-  Counts base = counts();
+  auto base = f.leftovers();
   for (int i = 0; i < 100; ++i) {
     visit(i % 4);
     if (HasFatalFailure()) return;
   }
   f.driver->advance(8000);
-  Counts after = counts();
+  auto after = f.leftovers();
   EXPECT_EQ(after.objects, base.objects);
   EXPECT_EQ(after.timers, base.timers);
   EXPECT_EQ(after.tweens, base.tweens);

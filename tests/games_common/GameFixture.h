@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -132,6 +133,28 @@ struct GameFixture {
     }
     sqlite3_close(db);
     return out;
+  }
+
+  // A per-child setting's key, value as the game finds it on its next visit, and text as stored
+  // on disk ("<missing>" when never written).
+  std::string childKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
+  void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
+  std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
+
+  // What a visit could leave behind: objects on the stage, timers and tweens.
+  struct Leftovers {
+    std::size_t objects, timers, tweens;
+    bool operator==(const Leftovers&) const = default;
+  };
+  Leftovers leftovers() { return {objects(), engine().timers().count(), engine().tweens().count()}; }
+
+  // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
+  bool shot(const std::string& name) {
+    std::filesystem::path shots = dir.path() / "shots";
+    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
+    std::filesystem::create_directories(shots);
+    auto file = shots / (name + ".png");
+    return driver->screenshot(file.string()) && std::filesystem::file_size(file) > 1000;
   }
 
   // Display objects on the stage, the stage itself included.

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 #include "engine/audio/Audio.h"
 #include "engine/display/Display.h"
@@ -22,12 +20,6 @@ struct SpellingFixture : GameFixture {
 
   SpellingGame* g = nullptr;
   using Card = SpellingGame::Card;
-
-  std::string slotKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
-  // A per-child setting, as the game would find it on its next visit.
-  void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(slotKey(prefix), v); }
-  // A per-child setting as stored on disk ("<missing>" when never written).
-  std::string stored(const std::string& prefix) { return readFile(slotKey(prefix) + ".txt"); }
 
   SpellingGame* findGame() { return g = game<SpellingGame>("spelling"); }
   bool start() { return enter("spelling") && findGame() && waitReady(); }
@@ -100,18 +92,6 @@ struct SpellingFixture : GameFixture {
   long right() { return results("spelling").empty() ? -1 : results("spelling").back().first; }
   long wrong() { return results("spelling").empty() ? -1 : results("spelling").back().second; }
 
-  // Where screenshots go: LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
-  std::filesystem::path shotsDir() {
-    std::filesystem::path shots = dir.path() / "shots";
-    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-    std::filesystem::create_directories(shots);
-    return shots;
-  }
-  void shot(const std::string& name) {
-    auto file = shotsDir() / (name + ".png");
-    ASSERT_TRUE(driver->screenshot(file.string()));
-    ASSERT_GT(std::filesystem::file_size(file), 1000u) << name;
-  }
 };
 
 }  // namespace lumora::test

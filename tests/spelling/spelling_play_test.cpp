@@ -17,10 +17,10 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   ASSERT_TRUE(f.findGame());
   EXPECT_EQ(f.results("spelling").size(), 1u);
   f.driver->advance(700);
-  f.shot("spelling_1_rising");
+  ASSERT_TRUE(f.shot("spelling_1_rising"));
   ASSERT_TRUE(f.waitReady());
   EXPECT_NE(f.driver->findByText("Streak: 0"), nullptr);
-  f.shot("spelling_2_ready");
+  ASSERT_TRUE(f.shot("spelling_2_ready"));
 
   // A new child: level 10, list 1, no hint, no decoys; the cards never spell the word.
   const std::string word = f.g->word();
@@ -38,14 +38,14 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   f.driver->advance(100);
   f.touch(eng::TouchPhase::Moved, slot1.image->x + 60, slot1.image->y + 140);
   f.driver->advance(100);
-  f.shot("spelling_3_dragging");
+  ASSERT_TRUE(f.shot("spelling_3_dragging"));
   // Released 50 px off the slot's centre: still within its reach.
   f.touch(eng::TouchPhase::Ended, slot1.image->x + 40, slot1.image->y + 30);
   EXPECT_TRUE(first->placed);
   EXPECT_EQ(f.right(), 1);
   EXPECT_EQ(f.dots(), 101u);
   f.driver->advance(300);
-  f.shot("spelling_4_right_letter");
+  ASSERT_TRUE(f.shot("spelling_4_right_letter"));
 
   ASSERT_TRUE(f.placeAll());
   EXPECT_EQ(f.right(), static_cast<long>(word.size()));
@@ -55,12 +55,12 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   EXPECT_EQ(f.stored("exp_"), "11");
   EXPECT_TRUE(f.g->inputLocked());
   f.driver->advance(1500);
-  f.shot("spelling_5_spelled_out");
+  ASSERT_TRUE(f.shot("spelling_5_spelled_out"));
   // The spelled row: the slots are gone and the letters stand in one line.
   for (const auto& s : f.g->slots()) EXPECT_FALSE(s.image->isVisible);
 
   ASSERT_TRUE(f.waitNextWord());
-  f.shot("spelling_6_next_word");
+  ASSERT_TRUE(f.shot("spelling_6_next_word"));
   EXPECT_NE(f.driver->findByText("Streak: " + std::to_string(word.size())), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST(SpellingPlay, AboveLevelFiftyShortWordsGetTwoDecoys) {
         }
         EXPECT_EQ(outside, 2);
         if (!sawEight) {
-          f.shot("spelling_7_decoys");
+          ASSERT_TRUE(f.shot("spelling_7_decoys"));
         }
         ASSERT_TRUE(f.placeAll());
         for (const auto& c : f.g->cards()) EXPECT_EQ(c->group->isVisible, c->placed);
@@ -177,7 +177,7 @@ TEST(SpellingPlay, PassingTheRecordIsCelebratedAndDelaysTheFinish) {
   EXPECT_EQ(f.stored("spelling_record_"), "4");
   EXPECT_TRUE(f.g->inputLocked());
   f.driver->advance(1000);
-  f.shot("spelling_8_new_record");
+  ASSERT_TRUE(f.shot("spelling_8_new_record"));
   // Spelling out waits 2000 ms for the celebration.
   EXPECT_TRUE(f.g->slots().front().image->isVisible);
   f.driver->advance(1100);
@@ -256,10 +256,6 @@ TEST(SpellingPlay, StoredCustomWordsThatCannotBePlayedAreDropped) {
 
 TEST(SpellingPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   SpellingFixture f;
-  struct Counts {
-    std::size_t objects, timers, tweens;
-  };
-  auto counts = [&] { return Counts{f.objects(), f.engine().timers().count(), f.engine().tweens().count()}; };
   // Visits that leave at different moments: while the cards rise, mid-drag, right after a
   // right letter (its dots flying), while a word is spelled out, with the panel open.
   auto visit = [&](int kind) {
@@ -286,13 +282,13 @@ TEST(SpellingPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   };
   for (int k = 0; k < 5; ++k) visit(k);  // the first visits fill the caches
   f.driver->advance(8000);
-  Counts base = counts();
+  auto base = f.leftovers();
   for (int i = 0; i < 100; ++i) {
     visit(i % 5);
     if (HasFatalFailure()) return;
   }
   f.driver->advance(8000);
-  Counts after = counts();
+  auto after = f.leftovers();
   EXPECT_EQ(after.objects, base.objects);
   EXPECT_EQ(after.timers, base.timers);
   EXPECT_EQ(after.tweens, base.tweens);

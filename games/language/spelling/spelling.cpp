@@ -38,6 +38,20 @@ std::string letterClip(char letter) { return std::string("spelling/") + letter; 
 
 }  // namespace
 
+std::shared_ptr<Button> spelling::squareButton(App& app, eng::Group& parent, const std::string& image, float side,
+                                               float pressed, float x, float y, std::function<void()> onRelease) {
+  ButtonOptions o;
+  o.defaultSrc = o.overSrc = image;
+  o.defaultX = o.defaultY = side;
+  o.overX = o.overY = pressed;
+  o.onRelease = [fn = std::move(onRelease)](eng::TouchEvent&) { fn(); };
+  auto b = app.ui.newButton(o);
+  b->x = x;
+  b->y = y;
+  parent.insert(b);
+  return b;
+}
+
 SpellingGame::SpellingGame(App& app) : GameScene(app, kKey, NextGameForm::Flag) { readSettings(); }
 
 SpellingGame::~SpellingGame() = default;
@@ -102,19 +116,12 @@ void SpellingGame::onShowWill() {
   layBackground();
   float left = static_cast<float>(app().screenLeft), top = static_cast<float>(app().screenTop);
 
-  ButtonOptions o;
-  o.defaultSrc = o.overSrc = "images/spelling/options.png";
-  o.defaultX = o.defaultY = kButtonSide;
-  o.overX = o.overY = kButtonPressed;
   std::weak_ptr<GameScene> weak = weak_from_this();
-  o.onRelease = [this, weak](eng::TouchEvent&) {
-    if (weak.lock() && canOpenOptions()) options_->open();
-  };
-  optionsButton_ = app().ui.newButton(o);
+  optionsButton_ = spelling::squareButton(app(), *view(), "images/spelling/options.png", kButtonSide, kButtonPressed,
+                                          left + kButtonInset, top + kButtonInset, [this, weak] {
+                                            if (weak.lock() && canOpenOptions()) options_->open();
+                                          });
   optionsButton_->name = "spellingOptions";
-  optionsButton_->x = left + kButtonInset;
-  optionsButton_->y = top + kButtonInset;
-  view()->insert(optionsButton_);
 
   // The streak text hangs in a holder whose origin is its left edge, so it grows rightwards.
   streakHolder_ = eng::newGroup(view());
@@ -225,19 +232,12 @@ void SpellingGame::buildWord(const std::string& word) {
   const float mx = static_cast<float>(app().screenMiddleX), my = static_cast<float>(app().screenMiddleY);
   const float top = static_cast<float>(app().screenTop), bottom = static_cast<float>(app().screenBottom);
 
-  ButtonOptions o;
-  o.defaultSrc = o.overSrc = "images/spelling/play.png";
-  o.defaultX = o.defaultY = kButtonSide;
-  o.overX = o.overY = kButtonPressed;
   std::weak_ptr<GameScene> weak = weak_from_this();
-  o.onRelease = [this, weak](eng::TouchEvent&) {
-    if (weak.lock()) replayWord();
-  };
-  auto play = app().ui.newButton(o);
+  auto play = spelling::squareButton(app(), *view(), "images/spelling/play.png", kButtonSide, kButtonPressed, mx,
+                                     top + kButtonInset, [this, weak] {
+                                       if (weak.lock()) replayWord();
+                                     });
   play->name = "playButton";
-  play->x = mx;
-  play->y = top + kButtonInset;
-  view()->insert(play);
   keep(play);
 
   // Shuffled until the cards do not spell the word (a word of one repeated letter keeps its

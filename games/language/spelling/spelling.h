@@ -13,6 +13,7 @@
 //
 // Results: a right letter records "correct", a wrong drop "wrong". nextGame has its flag form;
 // the first word and every finished word count one lesson-plan play.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ namespace lumora {
 class Button;
 class CustomText;
 class SpellingOptions;
+
+namespace spelling {
+// A square image button of the game (pressed: the side drawn while a finger holds it) at
+// (x, y) in `parent`; `onRelease` runs when a touch ends on it.
+std::shared_ptr<Button> squareButton(App& app, eng::Group& parent, const std::string& image, float side,
+                                     float pressed, float x, float y, std::function<void()> onRelease);
+}  // namespace spelling
 
 class SpellingGame : public GameScene {
  public:

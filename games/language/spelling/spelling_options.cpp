@@ -63,19 +63,13 @@ std::shared_ptr<Button> SpellingOptions::blueButton(eng::Group& parent, const st
 std::shared_ptr<Button> SpellingOptions::closeButton(eng::Group& parent, const char* name,
                                                      void (SpellingOptions::*action)()) {
   App& app = game_.app();
-  ButtonOptions o;
-  o.defaultSrc = o.overSrc = "images/exit.png";
-  o.defaultX = o.defaultY = kCloseSide;
-  o.overX = o.overY = kClosePressed;
   std::weak_ptr<SpellingOptions> weak = weak_from_this();
-  o.onRelease = [weak, action](eng::TouchEvent&) {
-    if (auto self = weak.lock()) ((*self).*action)();
-  };
-  auto b = app.ui.newButton(o);
+  auto b = spelling::squareButton(app, parent, "images/exit.png", kCloseSide, kClosePressed,
+                                  static_cast<float>(app.screenLeft + kInset), static_cast<float>(app.screenTop + kInset),
+                                  [weak, action] {
+                                    if (auto self = weak.lock()) ((*self).*action)();
+                                  });
   b->name = name;
-  b->x = static_cast<float>(app.screenLeft + kInset);
-  b->y = static_cast<float>(app.screenTop + kInset);
-  parent.insert(b);
   return b;
 }
 
@@ -209,19 +203,14 @@ void SpellingOptions::addRow(const std::string& word) {
   row.text = app.qel.makeCustomText(word, kAppFont, kRowSize, kRowBorder);
   row.text->x = static_cast<float>(app.screenWidth / 2);
   scroll->insert(row.text);
-  ButtonOptions o;
-  o.defaultSrc = o.overSrc = "images/ui/minus.png";
-  o.defaultX = o.defaultY = kMinusSide;
-  o.overX = o.overY = kMinusPressed;
   std::weak_ptr<SpellingOptions> weak = weak_from_this();
   std::size_t index = rows_.size();
-  o.onRelease = [weak, index](eng::TouchEvent&) {
-    if (auto self = weak.lock()) self->deleteRow(index);
-  };
-  row.minus = app.ui.newButton(o);
+  row.minus = spelling::squareButton(app, scroll->content(), "images/ui/minus.png", kMinusSide, kMinusPressed,
+                                     row.text->x + row.text->textWidth() / 2 + kMinusGap + kMinusSide / 2, 0,
+                                     [weak, index] {
+                                       if (auto self = weak.lock()) self->deleteRow(index);
+                                     });
   row.minus->name = "minus" + std::to_string(index + 1);
-  row.minus->x = row.text->x + row.text->textWidth() / 2 + kMinusGap + kMinusSide / 2;
-  scroll->insert(row.minus);
   rows_.push_back(std::move(row));
 }
 
