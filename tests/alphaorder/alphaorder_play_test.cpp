@@ -245,15 +245,8 @@ TEST(AlphaOrderPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
       f.driver->step();
     }
   };
-  for (int k = 0; k < 4; ++k) visit(k);
-  f.driver->advance(8000);
-  auto base = f.leftovers();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 4);
-    if (HasFatalFailure()) return;
-  }
-  f.driver->advance(8000);
-  auto after = f.leftovers();
+  auto [base, after] = f.hundredVisits(4, visit);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(after.objects, base.objects);
   EXPECT_EQ(after.timers, base.timers);
   EXPECT_EQ(after.tweens, base.tweens);

@@ -1,6 +1,7 @@
 #pragma once
 // A headless app started from a fresh documents folder and run up to the main menu, with the
 // results module and the lesson-plan module in place, for the tests of the game scenes.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -147,6 +148,18 @@ struct GameFixture {
     bool operator==(const Leftovers&) const = default;
   };
   Leftovers leftovers() { return {objects(), engine().timers().count(), engine().tweens().count()}; }
+  // Plays one visit of each of `kinds` kinds (filling the caches), then a hundred more (kind
+  // i % kinds); returns what stood before and after the hundred, each taken `settleMs` after
+  // the last visit. Stops early at a fatal test failure.
+  std::pair<Leftovers, Leftovers> hundredVisits(int kinds, const std::function<void(int)>& visit,
+                                                double settleMs = 8000) {
+    for (int k = 0; k < kinds && !::testing::Test::HasFatalFailure(); ++k) visit(k);
+    driver->advance(settleMs);
+    Leftovers before = leftovers();
+    for (int i = 0; i < 100 && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
+    driver->advance(settleMs);
+    return {before, leftovers()};
+  }
 
   // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
   bool shot(const std::string& name) {

@@ -280,15 +280,8 @@ TEST(SpellingPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
     ASSERT_TRUE(f.toMenu());
     if (kind == 1) f.touch(eng::TouchPhase::Cancelled, 5, 5);
   };
-  for (int k = 0; k < 5; ++k) visit(k);  // the first visits fill the caches
-  f.driver->advance(8000);
-  auto base = f.leftovers();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 5);
-    if (HasFatalFailure()) return;
-  }
-  f.driver->advance(8000);
-  auto after = f.leftovers();
+  auto [base, after] = f.hundredVisits(5, visit);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(after.objects, base.objects);
   EXPECT_EQ(after.timers, base.timers);
   EXPECT_EQ(after.tweens, base.tweens);
