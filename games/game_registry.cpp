@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "games/language/alphaorder/alphaorder.h"
 #include "games/language/spelling/spelling.h"
+#include "games/science/oceans/oceans.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/language/reading/reading.h"
@@ -14,6 +15,7 @@ void registerGameScenes(App& app) {
   NumbersGame::registerScene(app);
   SpellingGame::registerScene(app);
   AlphaOrderGame::registerScene(app);
+  OceansGame::registerScene(app);
   ReadingGame::registerScene(app);
 
   registerStandinGames(app);
