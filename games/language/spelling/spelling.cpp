@@ -32,7 +32,6 @@ constexpr double kHintMs = 2000, kHintGlideMs = 600;
 constexpr double kTapBackMs = 350, kWrongBackMs = 350;
 constexpr double kCelebrateWaitMs = 2000, kPulseMs = 600;
 constexpr double kCustomSpeakMs = 1200, kLettersAfterMs = 500, kLetterMs = 650;
-constexpr int kBurstDots = 101;
 
 std::string letterClip(char letter) { return std::string("spelling/") + letter; }
 
@@ -417,7 +416,7 @@ void SpellingGame::rightLetter(const std::shared_ptr<Card>& card, Slot& slot) {
   slot.card = card.get();
   app().qel.playBonusSound();
   ++placed_;
-  dotBurst(slot.image->x, slot.image->y);
+  if (auto* v = view()) spelling::dotBurst(engine(), *v, slot.image->x, slot.image->y);
   card->placed = slot.placed = true;
   app().qel.statsAdd(kKey, "correct");
   level_ = std::min(spelling::kMaxLevel, level_ + 1);
@@ -535,15 +534,14 @@ void SpellingGame::finishWord() {
 
 // ---- Dot burst ----
 
-void SpellingGame::dotBurst(float x, float y) {
-  auto* v = view();
-  if (!v) return;
-  auto& random = engine().service<eng::Random>();
-  auto& world = eng::physicsOf(engine());
+void spelling::dotBurst(eng::Engine& engine, eng::Group& group, float x, float y) {
+  auto& random = engine.service<eng::Random>();
+  auto& world = eng::physicsOf(engine);
   auto roll = [&](int a, int b) { return static_cast<float>(random.random(a, b)); };
+  eng::Engine* eng = &engine;
   for (int i = 0; i < kBurstDots; ++i) {
     float r = roll(2, 4);
-    auto dot = eng::newCircle(v, x, y, r);
+    auto dot = eng::newCircle(&group, x, y, r);
     dot->name = "dot";
     dot->setFillColor(roll(0, 255) / 255.f, roll(0, 255) / 255.f, roll(0, 255) / 255.f);
     dot->rotation = roll(0, 359);
@@ -554,13 +552,12 @@ void SpellingGame::dotBurst(float x, float y) {
       body->setAngularVelocity(roll(-150, 150));
     }
     std::weak_ptr<eng::Circle> weak = dot;
-    eng::Engine* eng = &engine();
-    eng->tweens().to(dot, {{"alpha", 0.f}}, {.time = 1500, .delay = 2500, .onComplete = [eng, weak] {
-                       auto d = weak.lock();
-                       if (!d) return;
-                       eng::physicsOf(*eng).removeBody(d.get());
-                       d->removeSelf();
-                     }});
+    engine.tweens().to(dot, {{"alpha", 0.f}}, {.time = 1500, .delay = 2500, .onComplete = [eng, weak] {
+                         auto d = weak.lock();
+                         if (!d) return;
+                         eng::physicsOf(*eng).removeBody(d.get());
+                         d->removeSelf();
+                       }});
   }
 }
 

@@ -23,6 +23,7 @@
 
 namespace eng {
 class DisplayObject;
+class Engine;
 class Group;
 class Image;
 class TextToSpeech;
@@ -40,6 +41,11 @@ namespace spelling {
 // (x, y) in `parent`; `onRelease` runs when a touch ends on it.
 std::shared_ptr<Button> squareButton(App& app, eng::Group& parent, const std::string& image, float side,
                                      float pressed, float x, float y, std::function<void()> onRelease);
+// The burst of a right letter: 101 small dots of random colours flying out from (x, y) in
+// `group` as bodies of the physics world (touching nothing), fading out after 2500 ms over
+// 1500 ms and removed with their bodies.
+constexpr int kBurstDots = 101;
+void dotBurst(eng::Engine& engine, eng::Group& group, float x, float y);
 }  // namespace spelling
 
 class SpellingGame : public GameScene {
@@ -124,7 +130,6 @@ class SpellingGame : public GameScene {
   void wrongDrop(const std::shared_ptr<Card>& card);
   void afterDrop();
   void finishWord();
-  void dotBurst(float x, float y);
   void celebrateRecord();
   void updateStreakText();
   void storeStreak();
