@@ -3,9 +3,11 @@
 #include "app/App.h"
 #include "games/language/alphaorder/alphaorder.h"
 #include "games/language/spelling/spelling.h"
+#include "games/math/place/place_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 
 namespace lumora {
@@ -15,8 +17,11 @@ void registerGameScenes(App& app) {
   NumbersGame::registerScene(app);
   SpellingGame::registerScene(app);
   AlphaOrderGame::registerScene(app);
+  PlaceGame::registerScene(app);
   OceansGame::registerScene(app);
   ReadingGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
