@@ -2,6 +2,8 @@
 // (808 physics bodies) in flight, renewed every second so the count stays level.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/data/Random.h"
 #include "engine/display/Display.h"
@@ -15,6 +17,7 @@ void BM_FrameUpdateWithEightDotBursts(benchmark::State& state) {
   eng::Engine engine;
   if (!engine.findService<eng::Random>()) engine.emplaceService<eng::Random>();
   eng::physicsOf(engine).setGravity(0, 4);
+  eng::physicsOf(engine).start();
   std::shared_ptr<eng::Group> bursts;
   auto renew = [&] {
     if (bursts) bursts->removeSelf();
@@ -32,6 +35,10 @@ void BM_FrameUpdateWithEightDotBursts(benchmark::State& state) {
     }
     engine.step();
   }
+  state.counters["bodies"] = static_cast<double>(eng::physicsOf(engine).bodyCount());
+  // How far the first dot has flown since its burst: the world really steps.
+  const auto& first = *bursts->children().front();
+  state.counters["first_dot_moved"] = std::hypot(first.x - 150.f, first.y - 300.f);
   state.SetLabel("808 dot bodies in flight; no drawing");
 }
 BENCHMARK(BM_FrameUpdateWithEightDotBursts)->Unit(benchmark::kMicrosecond);

@@ -245,11 +245,9 @@ TEST(AlphaOrderPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
       f.driver->step();
     }
   };
-  auto [base, after] = f.hundredVisits(4, visit);
+  auto [base, after] = f.repeatVisits(visit, 4);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(after.objects, base.objects);
-  EXPECT_EQ(after.timers, base.timers);
-  EXPECT_EQ(after.tweens, base.tweens);
+  f.expectSame(base, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
   EXPECT_EQ(f.results("alphaorder").size(), 104u);
 }

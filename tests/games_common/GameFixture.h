@@ -142,25 +142,6 @@ struct GameFixture {
   void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
   std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
 
-  // What a visit could leave behind: objects on the stage, timers and tweens.
-  struct Leftovers {
-    std::size_t objects, timers, tweens;
-    bool operator==(const Leftovers&) const = default;
-  };
-  Leftovers leftovers() { return {objects(), engine().timers().count(), engine().tweens().count()}; }
-  // Plays one visit of each of `kinds` kinds (filling the caches), then a hundred more (kind
-  // i % kinds); returns what stood before and after the hundred, each taken `settleMs` after
-  // the last visit. Stops early at a fatal test failure.
-  std::pair<Leftovers, Leftovers> hundredVisits(int kinds, const std::function<void(int)>& visit,
-                                                double settleMs = 8000) {
-    for (int k = 0; k < kinds && !::testing::Test::HasFatalFailure(); ++k) visit(k);
-    driver->advance(settleMs);
-    Leftovers before = leftovers();
-    for (int i = 0; i < 100 && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
-    driver->advance(settleMs);
-    return {before, leftovers()};
-  }
-
   // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
   bool shot(const std::string& name) {
     std::filesystem::path shots = dir.path() / "shots";
@@ -188,13 +169,14 @@ struct GameFixture {
   // Plays visit(0) to visit(kinds - 1) to fill the caches, then `visits` more cycling through
   // the kinds, stopping at a fatal failure. Returns what was alive after the first round and
   // after the last, each taken once the visits' own leftovers (particles, toasts, the menu's
-  // entrance) have had 5 s to end.
-  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100) {
+  // entrance) have had settleMs (5 s) to end.
+  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100,
+                                               double settleMs = 5000) {
     for (int k = 0; k < kinds; ++k) visit(k);
-    driver->advance(5000);
+    driver->advance(settleMs);
     Leftovers before = leftovers();
     for (int i = 0; i < visits && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
-    driver->advance(5000);
+    driver->advance(settleMs);
     return {before, leftovers()};
   }
   void expectSame(const Leftovers& before, const Leftovers& after) {

@@ -72,8 +72,8 @@ struct SpellingFixture : GameFixture {
   // reward, which closes by itself).
   bool waitNextWord(double maxMs = 20000) {
     nextRewardIsABackground();
-    const void* first = g->slots().empty() ? nullptr : g->slots().front().image.get();
-    return runUntil([&] { return !g->slots().empty() && g->slots().front().image.get() != first && ready(); }, maxMs);
+    int word = g->wordNumber();
+    return runUntil([&] { return g->wordNumber() != word && ready(); }, maxMs);
   }
   // One phase of a finger on the canvas, then a frame.
   void touch(eng::TouchPhase phase, float x, float y) {

@@ -21,7 +21,7 @@ struct PanelFixture : SpellingFixture {
   explicit PanelFixture(const Options& o = {}) : SpellingFixture(o) {}
   SpellingOptions& panel() { return *g->options(); }
   bool tap(const char* name) { return driver->tapName(name); }
-  const void* wordId() { return g->slots().front().image.get(); }
+  int wordId() { return g->wordNumber(); }
   eng::NativeUi& native() { return engine().service<eng::NativeUi>(); }
   // Types into the editor's field as a grown-up does: a tap on it, then the keys.
   void type(const std::string& text) {
@@ -39,7 +39,7 @@ struct PanelFixture : SpellingFixture {
 TEST(SpellingOptionsPanel, ADesktopBuildOffersTheLetterCaseOnly) {
   PanelFixture f;
   ASSERT_TRUE(f.start());
-  const void* word = f.wordId();
+  int word = f.wordId();
   ASSERT_TRUE(f.tap("spellingOptions"));
   ASSERT_TRUE(f.panel().isOpen());
   auto caption = f.driver->findByText("Letter Case");
@@ -76,7 +76,7 @@ TEST(SpellingOptionsPanel, ADesktopBuildOffersTheLetterCaseOnly) {
 TEST(SpellingOptionsPanel, ACustomListTypedOnAPhoneBuild) {
   PanelFixture f(phone());
   ASSERT_TRUE(f.start());
-  const void* word = f.wordId();
+  int word = f.wordId();
   ASSERT_TRUE(f.tap("spellingOptions"));
   ASSERT_NE(f.driver->findByText("Custom Word List"), nullptr);
   EXPECT_NEAR(f.driver->findByText("Letter Case")->contentBounds().center().y, f.app->screenMiddleY - 240, 2);
@@ -163,7 +163,7 @@ TEST(SpellingOptionsPanel, SourceSwitchesAndAnEmptiedList) {
   PanelFixture f(phone());
   f.setChild("spelling_customlist_", "frog,toad");
   ASSERT_TRUE(f.start());
-  const void* word = f.wordId();
+  int word = f.wordId();
   // On and back Off before closing: no new word.
   ASSERT_TRUE(f.tap("spellingOptions"));
   ASSERT_TRUE(f.tap(SpellingOptions::kSourceName));

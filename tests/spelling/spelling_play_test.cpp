@@ -280,11 +280,9 @@ TEST(SpellingPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
     ASSERT_TRUE(f.toMenu());
     if (kind == 1) f.touch(eng::TouchPhase::Cancelled, 5, 5);
   };
-  auto [base, after] = f.hundredVisits(5, visit);
+  auto [base, after] = f.repeatVisits(visit, 5, 100, 8000);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(after.objects, base.objects);
-  EXPECT_EQ(after.timers, base.timers);
-  EXPECT_EQ(after.tweens, base.tweens);
+  f.expectSame(base, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
   EXPECT_EQ(f.results("spelling").size(), 105u);
 }

@@ -81,6 +81,8 @@ class SpellingGame : public GameScene {
 
   // ---- What a test and the options panel read ----
   const std::string& word() const { return word_; }
+  // Counts the words built in this visit (1 for the first).
+  int wordNumber() const { return round_; }
   bool customWord() const { return wordIsCustom_; }
   int level() const { return level_; }
   const spelling::Streak& streak() const { return streak_; }
