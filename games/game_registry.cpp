@@ -5,10 +5,12 @@
 #include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
 #include "games/science/oceans/oceans.h"
+#include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
 
@@ -19,7 +21,9 @@ void registerGameScenes(App& app) {
   AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
   OceansGame::registerScene(app);
+  DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+  clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
 
