@@ -4,6 +4,7 @@
 #include "games/language/alphaorder/alphaorder.h"
 #include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
+#include "games/math/time/time_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
@@ -20,6 +21,7 @@ void registerGameScenes(App& app) {
   SpellingGame::registerScene(app);
   AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
+  TimeGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
