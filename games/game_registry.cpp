@@ -9,6 +9,7 @@
 #include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/science/directions/directions.h"
 #include "games/science/calendar/calendar.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
@@ -31,6 +32,8 @@ void registerGameScenes(App& app) {
   MissingGame::registerScene(app);
 
   CalendarGame::registerScene(app);
+
+  DirectionsGame::registerScene(app);
 
   registerStandinGames(app);
 }
