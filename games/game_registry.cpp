@@ -4,6 +4,7 @@
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/language/reading/reading.h"
+#include "games/language/alliteration/alliteration.h"
 
 namespace lumora {
 
@@ -11,6 +12,7 @@ void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
   ReadingGame::registerScene(app);
+  AlliterationGame::registerScene(app);
 
   registerStandinGames(app);
 }
