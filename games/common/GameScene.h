@@ -35,6 +35,12 @@
 // whose callbacks run only while the scene is active; they hold the scene weakly, so a late
 // callback after the scene was removed finds nothing and does nothing.
 //
+// Holding the play (the options panel does it while it is open over a game that pauses):
+// holdPlay() pauses the scene's delayed steps and every tween of an object in the view, and
+// until releasePlay() delayed steps and tweens made through the frame start paused and the
+// per-frame listeners made with addEnterFrame wait. A game that makes its timers and tweens
+// through the frame gets this without any code of its own.
+//
 //   class MyGame : public GameScene {
 //    public:
 //     explicit MyGame(App& app) : GameScene(app, "time", NextGameForm::None) {}
@@ -148,6 +154,10 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // exactly those.
   void pauseTweens();
   void resumeTweens();
+  // Holds the play (see the file comment); releasePlay resumes exactly what the hold paused.
+  void holdPlay();
+  void releasePlay();
+  bool isPlayHeld() const { return held_; }
   // A per-frame listener, removed by the frame in hide "will"; fn runs only while active.
   eng::HookId addEnterFrame(std::function<void(double nowMs)> fn);
   void removeEnterFrame(eng::HookId& id);
@@ -183,6 +193,7 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   void handleDestroy();
   void prune();
   eng::TweenOptions guarded(eng::TweenOptions options);
+  void track(eng::TweenId id);
 
   App& app_;
   std::string key_;
@@ -190,11 +201,14 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   bool active_ = false;
   bool inputLock_ = false;
   bool destroyed_ = false;
+  bool held_ = false;
   std::weak_ptr<eng::Group> view_;
   std::shared_ptr<Button> exitUI_;
   std::vector<eng::TimerId> timers_;
   std::vector<eng::TweenId> tweens_;
   std::vector<eng::TweenId> pausedTweens_;
+  std::vector<eng::TimerId> heldTimers_;
+  std::vector<eng::TweenId> heldTweens_;
   std::vector<eng::HookId> hooks_;
   std::vector<std::pair<std::string, eng::Sound>> clips_;
 };

@@ -358,9 +358,8 @@ void NumbersGame::launchUfos() {
     ufo.flight = tweenTo(ufo.group, {{"x", targetX}},
                          {.time = flightTime_, .easing = Easing::linear, .onComplete = [this] { ufosReachShip(); }});
   }
+  // Only the rule caption comes forward; the UFOs fly over the exit control.
   if (ruleCaption_) ruleCaption_->toFront();
-  if (options_ && options_->button()) options_->button()->toFront();
-  if (exitUI()) exitUI()->toFront();
 }
 
 void NumbersGame::stopFlights() {
