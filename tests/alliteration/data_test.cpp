@@ -153,7 +153,7 @@ TEST(WordSet, FourDifferentGroupsAndNoDistractorSharesTheAnswersSound) {
   EXPECT_EQ(answerGroupsSeen.size(), groups.size()) << "every group comes up as the answer";
 }
 
-TEST(PourCurve, ElevenPointsFromTheFirstControlPointToTheLast) {
+TEST(PourPath, ElevenPointsFromTheFirstControlPointToTheLast) {
   auto pts = getPoints({{0, -140, -280}, {0, -100, 20}, 0.1f});
   ASSERT_EQ(pts.size(), 11u);
   EXPECT_FLOAT_EQ(pts.front().x, 0);

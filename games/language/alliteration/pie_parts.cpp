@@ -16,9 +16,9 @@ constexpr float kHandW = 93 * 0.7f, kHandH = 123 * 0.7f;
 constexpr float kSideW = 180, kSideH = 62;
 }  // namespace
 
-std::vector<eng::Vec2> getPoints(const CurveSpec& spec) {
-  float step = spec.distanceFactor > 0 ? spec.distanceFactor : 0.01f;
-  auto curve = eng::bezier::curve(spec.xv, spec.yv);
+std::vector<eng::Vec2> getPoints(const PourCurve& curveData) {
+  float step = curveData.distanceFactor > 0 ? curveData.distanceFactor : 0.01f;
+  auto curve = eng::bezier::curve(curveData.xv, curveData.yv);
   // Whole steps from 0 to 1; a step that does not divide 1 evenly still ends on t = 1.
   int steps = std::max(1, static_cast<int>(std::lround(1.0 / step)));
   std::vector<eng::Vec2> points;

@@ -25,11 +25,11 @@ namespace lumora::alliteration {
 
 // The points of a Bézier curve at t = 0, step, 2 step, ... up to 1, both ends included
 // (11 points for the step 0.1). A step of 0 or less, or none, is 0.01.
-struct CurveSpec {
+struct PourCurve {
   std::vector<float> xv, yv;
   float distanceFactor = 0.01f;
 };
-std::vector<eng::Vec2> getPoints(const CurveSpec& spec);
+std::vector<eng::Vec2> getPoints(const PourCurve& curveData);
 
 // A group of a stage whose timers and tweens the stage owns.
 class StagePiece : public eng::Group {
