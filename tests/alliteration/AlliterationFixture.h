@@ -118,3 +118,11 @@ struct AlliterationFixture : GameFixture {
 };
 
 }  // namespace lumora::test
+
+namespace lumora {
+// The names the game's suites use.
+using alliteration::BakeryStage;
+using alliteration::Fruit;
+using alliteration::TreeStage;
+using test::AlliterationFixture;
+}  // namespace lumora

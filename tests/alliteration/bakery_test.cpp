@@ -7,11 +7,6 @@
 namespace lumora {
 namespace {
 
-using test::AlliterationFixture;
-using alliteration::BakeryStage;
-using alliteration::Fruit;
-using alliteration::TreeStage;
-
 const std::string kDir = "voices/alliteration/";
 
 TEST(Bakery, PourRideServeAndFourBitesOnTheClock) {

@@ -8,11 +8,6 @@
 namespace lumora {
 namespace {
 
-using test::AlliterationFixture;
-using alliteration::BakeryStage;
-using alliteration::Fruit;
-using alliteration::TreeStage;
-
 TEST(AlliterationScene, OpensOnTheGardenOverTheWoodBackground) {
   AlliterationFixture f;
   ASSERT_TRUE(f.start());

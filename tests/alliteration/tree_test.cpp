@@ -7,11 +7,6 @@
 namespace lumora {
 namespace {
 
-using test::AlliterationFixture;
-using alliteration::BakeryStage;
-using alliteration::Fruit;
-using alliteration::TreeStage;
-
 TEST(FruitTree, EachKindOfReleaseRecordsWhatItShould) {
   struct Case {
     const char* what;
