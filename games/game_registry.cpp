@@ -1,9 +1,12 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
+#include "games/math/place/place_scene.h"
 #include "games/science/oceans/oceans.h"
+#include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
 
@@ -12,9 +15,13 @@ namespace lumora {
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  PlaceGame::registerScene(app);
   OceansGame::registerScene(app);
+  DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
