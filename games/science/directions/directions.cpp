@@ -30,7 +30,7 @@ DirectionsGame::DirectionsGame(App& app) : GameScene(app, kKey, NextGameForm::No
   childSetting("directions_maxsteps", 1);
 }
 
-DirectionsGame::~DirectionsGame() { releaseSounds(); }
+DirectionsGame::~DirectionsGame() = default;
 
 void DirectionsGame::registerScene(App& app) {
   GameScene::registerGame(app, kKey, [&app] { return std::make_shared<DirectionsGame>(app); });
@@ -67,6 +67,8 @@ void DirectionsGame::onShowDid() {
 }
 
 void DirectionsGame::onHideWill() { releaseSounds(); }
+
+void DirectionsGame::onDestroy() { releaseSounds(); }
 
 float DirectionsGame::cellX(int i) const { return mapLeft_ + 80 + cellW_ * (static_cast<float>(i) - 0.5f); }
 float DirectionsGame::cellY(int j) const { return mapTop_ + 30 + cellH_ * (static_cast<float>(j) - 0.5f); }

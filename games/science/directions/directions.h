@@ -57,6 +57,7 @@ class DirectionsGame : public GameScene {
   void onShowWill() override;
   void onShowDid() override;
   void onHideWill() override;
+  void onDestroy() override;
   void startNextRound(const NextGameArgs& args) override;
 
  private:
