@@ -5,7 +5,9 @@
 
 #include "app/App.h"
 #include "app/ui.h"
+#include "engine/core/Engine.h"
 #include "engine/display/Display.h"
+#include "engine/input/Input.h"
 #include "games/common/GameScene.h"
 #include "toolkit/qel.h"
 
@@ -131,10 +133,13 @@ SettingValue OptionsOverlay::storedValue(const OptionRow& row, const std::string
 void OptionsOverlay::open() {
   if (isOpen() || !game_.isActive()) return;
   if (config_.canOpen && !config_.canOpen()) return;
-  if (config_.pauseGame) game_.pauseTweens();
+  if (config_.pauseGame) game_.holdPlay();
   if (config_.onOpen) config_.onOpen();
   game_.playSound("pop");
   build();
+  // A finger already down on the game (a drag, a press) ends here: no touch reaches the
+  // game while the panel is open.
+  if (auto* view = game_.view()) game_.app().engine.input().cancelTouchesUnder(*view, button_.get());
 }
 
 void OptionsOverlay::build() {
@@ -146,6 +151,8 @@ void OptionsOverlay::build() {
   auto group = eng::newGroup(view);
   group->name = kGroupName;
   group_ = group;
+  // Whatever the game adds or brings forward while the panel is open stays under the cover.
+  view->keepOnTop(group);
 
   auto cover = eng::newRect(group.get(), mx, my, static_cast<float>(app.screenWidth + 200),
                             static_cast<float>(app.screenHeight + 200));
@@ -264,7 +271,7 @@ void OptionsOverlay::close() {
   group_.reset();
   rowButtons_.clear();
   labels_.clear();
-  if (config_.pauseGame) game_.resumeTweens();
+  if (config_.pauseGame) game_.releasePlay();
   if (config_.onClose) config_.onClose();
 }
 

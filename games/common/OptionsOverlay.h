@@ -16,8 +16,11 @@
 // What a game may choose, each with the usual value as its default: how a selector stores its
 // label (lower case, as shown, or as a number), the options button's size and place, the
 // looks of the rows and of Save and Cancel, the cover's alpha, and whether the game pauses
-// behind the open panel (pauseGame; with it the frame holds the scene's tweens while the
-// panel is open).
+// behind the open panel (pauseGame; with it the frame holds the play: see GameScene.h).
+//
+// Whatever the choices, while the panel is open it stays above everything the game adds to
+// its view or brings to the front, and no touch reaches the game (a finger already down on
+// the game is cancelled when the panel opens).
 //
 // Save with family toggles that all show "Off" refuses with the toast "One game must be set
 // to On" and stays open. The panel pushes no closer on the back-button stack: it closes only

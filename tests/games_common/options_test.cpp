@@ -1,5 +1,6 @@
 // The options panel, on the numbers game's rows: opening pauses the game, Cancel stores
-// nothing, Save stores the per-child keys, and Save with every family Off is refused.
+// nothing, Save stores the per-child keys, and Save with every family Off is refused; on small
+// games of their own, the per-game choices and what the frame holds while the panel is open.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -202,6 +203,78 @@ TEST(OptionsOverlay, APanelStoresEachSelectorInItsGamesFormAndPlacesItsButton) {
   EXPECT_EQ(f.key("time_gt1"), "2");
   g->options->open();
   EXPECT_EQ(g->options->labels()[0], "Tell Time");
+}
+
+// A game that holds a finger on its piece, has a step due, a per-frame count and a tween
+// running when the panel opens.
+class HeldGame : public GameScene {
+ public:
+  explicit HeldGame(App& app) : GameScene(app, "time", NextGameForm::None) {}
+  std::shared_ptr<OptionsOverlay> options;
+  std::shared_ptr<eng::Rect> piece, mover;
+  std::vector<eng::TouchPhase> pieceTouches;
+  int frames = 0, steps = 0;
+
+  void onShowDid() override {
+    piece = eng::newRect(view(), 600, 600, 120, 120);
+    piece->addEventListener("touch", [this](eng::TouchEvent& e) {
+      pieceTouches.push_back(e.phase);
+      if (e.phase == eng::TouchPhase::Began) app().engine.input().setFocus(piece.get(), e.id);
+      return true;
+    });
+    mover = eng::newRect(view(), 100, 300, 50, 50);
+    tweenTo(mover, {{"x", 1100}}, {.time = 2000});
+    addEnterFrame([this](double) { ++frames; });
+    makeExitUI();
+    OptionsConfig c;
+    c.rows = {OptionRow::toggle("Sound", "time_sound", true, 600, 300, false)};
+    options = OptionsOverlay::create(*this, c);
+  }
+  void startNextRound(const NextGameArgs&) override {}
+};
+
+TEST(OptionsOverlay, WhileOpenTheGameWaitsStaysUnderTheCoverAndGetsNoTouch) {
+  OptionsFixture f;
+  GameScene::registerGame(*f.app, "time", [&f] { return std::make_shared<HeldGame>(*f.app); });
+  ASSERT_TRUE(f.enter("time"));
+  auto* g = f.game<HeldGame>("time");
+  ASSERT_NE(g, nullptr);
+  g->after(500, [g] { ++g->steps; });
+  // A finger goes down on the piece and stays there while another opens the panel.
+  f.engine().input().injectTouch(eng::TouchPhase::Began, 7, 600, 600);
+  f.driver->step();
+  g->options->open();
+  ASSERT_TRUE(g->options->isOpen());
+  EXPECT_EQ(g->pieceTouches, (std::vector<eng::TouchPhase>{eng::TouchPhase::Began, eng::TouchPhase::Cancelled}));
+
+  int frames = g->frames;
+  float x = g->mover->x;
+  // What the game starts meanwhile waits too: a step, a tween, an object brought forward.
+  g->after(100, [g] { ++g->steps; });
+  auto late = eng::newRect(g->view(), 600, 400, 60, 60);
+  g->tweenTo(late, {{"y", 100}}, {.time = 300});
+  g->exitUI()->toFront();
+  f.driver->advance(1500);
+  EXPECT_EQ(g->steps, 0);
+  EXPECT_EQ(g->frames, frames);
+  EXPECT_FLOAT_EQ(g->mover->x, x);
+  EXPECT_FLOAT_EQ(late->y, 400);
+  EXPECT_EQ(g->view()->children().back()->name, OptionsOverlay::kGroupName);
+  // The held finger moves and lifts on the cover; new taps land on the cover too.
+  f.engine().input().injectTouch(eng::TouchPhase::Moved, 7, 620, 600);
+  f.engine().input().injectTouch(eng::TouchPhase::Ended, 7, 620, 600);
+  f.driver->step();
+  f.driver->tap(600, 600);
+  EXPECT_EQ(g->pieceTouches.size(), 2u);
+
+  g->options->cancel();
+  f.driver->advance(600);
+  EXPECT_EQ(g->steps, 2);
+  EXPECT_GT(g->frames, frames);
+  EXPECT_GT(g->mover->x, x);
+  EXPECT_FLOAT_EQ(late->y, 100);
+  f.driver->tap(600, 600);
+  EXPECT_EQ(g->pieceTouches.size(), 4u);  // the game takes touches again
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ struct NumbersFixture : GameFixture {
       if (g->ufos()[i].fits == fitting) out.push_back(i);
     return out;
   }
+  void tapButtonNamed(const std::string& name) {
+    auto b = driver->findByName(name);
+    ASSERT_NE(b, nullptr) << name;
+    auto c = b->contentBounds().center();
+    driver->tap(c.x, c.y);
+  }
   bool shotDown(std::size_t i) { return !g->ufos()[i].image->isVisible; }
   // Shoots both fitting UFOs; returns once the round is won.
   bool winRound() {
