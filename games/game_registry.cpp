@@ -3,8 +3,10 @@
 #include "app/App.h"
 #include "games/math/place/place_scene.h"
 #include "games/science/oceans/oceans.h"
+#include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
 
 namespace lumora {
@@ -14,7 +16,10 @@ void registerGameScenes(App& app) {
   NumbersGame::registerScene(app);
   PlaceGame::registerScene(app);
   OceansGame::registerScene(app);
+  DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }
