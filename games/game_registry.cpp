@@ -8,6 +8,7 @@
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
 
@@ -18,6 +19,7 @@ void registerGameScenes(App& app) {
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+  clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
 
