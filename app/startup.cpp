@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
 #include "engine/native/DeviceInfo.h"
+#include "engine/native/NativeUi.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timer/Timer.h"
@@ -166,7 +167,9 @@ void App::start() {
   // 13. The review page for this build.
   reviewLink = reviewLinkFor(*this, deviceBuild);
 
-  // 14. The back key.
+  // 14. The back key. The native services come first: an open alert takes the key before
+  // the app does, so the back key cancels the top alert and only that.
+  eng::NativeUi::of(engine);
   onSelectLevel = false;
   if (buildHasBackKey(deviceBuild)) {
     listenerIds_.push_back(input.addKeyListener([this](eng::KeyEvent& e) {
