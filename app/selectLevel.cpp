@@ -7,7 +7,6 @@
 #include "app/core.h"
 #include "app/fileHandler.h"
 #include "app/grownups.h"
-#include "app/menu_effects.h"
 #include "app/owl.h"
 #include "app/sounds.h"
 #include "app/splash.h"
@@ -341,7 +340,7 @@ void onOwlTap(App& app, const std::weak_ptr<MenuState>& weak) {
     app.qel.shake(st->owl);
     app.sounds().play("rustle");
     int feathers = static_cast<int>(random.random(3, 5));
-    menuFeathers(app, *st->sheet, owl.x, owl.y + 10, feathers);
+    app.qel.createParticles(owl.parent(), "feathers", QelLibrary::ParticleColour{}, feathers, owl.x, owl.y + 10);
     owl.toFront();
   } else {
     owl.isVisible = false;
@@ -349,7 +348,7 @@ void onOwlTap(App& app, const std::weak_ptr<MenuState>& weak) {
     st->wings->y = owl.y - Owl::kBodySize / 2;
     st->wings->isVisible = true;
     st->wings->toFront();
-    menuJump(app, st->wings);
+    app.qel.jump(st->wings, st->wings->y);
     app.sounds().play(reaction == 2 ? "owl1" : "owl2");
   }
   app.engine.timers().performWithDelay(
@@ -599,7 +598,7 @@ void onTitleTouch(App& app, const std::weak_ptr<MenuState>& weak, eng::TouchEven
   bool ccw = app.engine.service<eng::Random>().random(1, 2) == 1;
   app.qel.spin(st->title, ccw ? "ccw" : "cw");
   app.qel.playBonusSound();
-  menuStarBurst(app, *st->title->parent(), st->title->x, st->title->y, 20);
+  app.qel.createParticles(st->title->parent(), "star", "yellow", 20, st->title->x, st->title->y);
 }
 
 }  // namespace
