@@ -95,13 +95,18 @@ bool ProfileForms::switchValue(int index) const {
 
 // ---- Slot operations ----
 
-void ProfileForms::resetRewards(int slot) {
-  if (!Profile::isValidSlot(slot)) return;
-  FileHandler& fh = app_.fileHandler;
+void resetRewardKeys(FileHandler& fh, int slot) {
   fh.setValue(key("bg_exp_", slot), 4);
   fh.setValue(key("bg_selected_", slot), 1);
   fh.setValue(key("bg_unlock_idx_", slot), 1);
   fh.setValue(key("fish_earned_idx_", slot), 1);
+  // A sticker choice the old child left open is not offered to the next one.
+  fh.setValue(key("sticker_offer_", slot), "");
+}
+
+void ProfileForms::resetRewards(int slot) {
+  if (!Profile::isValidSlot(slot)) return;
+  resetRewardKeys(app_.fileHandler, slot);
   if (Stats* stats = screens::statsOf(app_)) stats->clearStickers(slot);
 }
 
