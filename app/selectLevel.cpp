@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/App.h"
+#include "app/classkit.h"
 #include "app/core.h"
 #include "app/fileHandler.h"
 #include "app/grownups.h"
@@ -236,11 +237,20 @@ void tryReviewPrompt(App& app) {
     scheduleReviewTry(app, MenuTimes::kReviewRetry);
     return;
   }
-  // The desktop's prompt needs no preparing; on "android" the prompt follows its "ready" a
-  // second later, on "ios" half a second after the try.
-  double delay = app.deviceBuild == "ios" ? 500 : 1000;
-  app.engine.timers().performWithDelay(
-      delay, [&app](const eng::TimerEvent&) { reviewPromptOf(app)->requestReview(); }, 1, app.menuModules);
+  // On "ios" the prompt shows half a second after the try; on "android" the prompt is prepared
+  // first and shows a second after it reports "ready" (after "error", nothing).
+  auto show = [&app](double delay) {
+    app.engine.timers().performWithDelay(
+        delay, [&app](const eng::TimerEvent&) { reviewPromptOf(app)->requestReview(); }, 1, app.menuModules);
+  };
+  if (app.deviceBuild == "ios") {
+    show(500);
+    return;
+  }
+  std::weak_ptr<void> alive = app.menuModules;
+  reviewPromptOf(app)->prepare([show, alive](const std::string& outcome) {
+    if (!alive.expired() && outcome == "ready") show(1000);
+  });
 }
 
 void runReviewRules(App& app, MenuState& st) {
@@ -608,8 +618,9 @@ void loadSelectLevelModule(App& app) {
   if (m.menuLoaded) return;
   m.menuLoaded = true;
   computeScreenGlobals(app);
-  const auto* info = app.engine.findService<eng::DeviceInfo>();
-  double version = info ? info->platformVersionNumber() : 0;
+  // The same platform version the lesson activities read (on the desktop standing in for an
+  // iOS device, the stand-in's version).
+  double version = platformVersionOf(app);
   m.nativeReviewAvailable = (app.deviceBuild == "ios" && version >= 10.3) || (app.deviceBuild == "android" && version >= 5);
   if (app.games.empty()) app.games = lessonKeys();
   app.core.init(app.games);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "MenuFixture.h"
+#include "app/classkit.h"
 #include "app/core.h"
 #include "app/fileHandler.h"
 #include "app/grownups.h"
@@ -513,6 +514,31 @@ TEST(MenuReview, WithTheNativePromptItIsTriedAtTheFirstShowAndThenEveryFourth) {
   f.app->core.popBack();
   f.engine().advance(1600);
   EXPECT_EQ(requests(), 2u);
+}
+
+TEST(MenuReview, OnAndroidAPreparedPromptThatReportsAnErrorShowsNothing) {
+  MenuFixture f({.build = "android", .simulator = true});
+  f.engine().service<eng::DeviceInfo>().platformVersion = "11.0";
+  f.engine().emplaceService<eng::ReviewPrompt>(f.app->fileHandler.documentsDir()).setPrepareOutcome("error");
+  f.start();
+  ASSERT_GE(f.runUntilScene("selectLevel", 3000), 0);
+  f.engine().advance(3000);
+  EXPECT_TRUE(f.engine().service<eng::ReviewPrompt>().requests().empty());
+}
+
+TEST(MenuReview, OnTheIosBuildThePromptAndTheActivitiesReadOneStandInVersion) {
+  // The desktop's own version (a kernel release, here too old for the prompt) does not count
+  // where the desktop stands in for an iOS device.
+  MenuFixture f({.build = "ios", .simulator = true});
+  auto& info = f.engine().service<eng::DeviceInfo>();
+  info.platformName = "Linux";
+  info.platformVersion = "6.1.0-18-amd64";
+  f.start();
+  ASSERT_GE(f.runUntilScene("selectLevel", 3000), 0);
+  EXPECT_DOUBLE_EQ(platformVersionOf(*f.app), 17.0);
+  EXPECT_TRUE(menuModules(*f.app).nativeReviewAvailable);
+  f.engine().advance(600);
+  EXPECT_EQ(f.engine().service<eng::ReviewPrompt>().requests().size(), 1u);
 }
 
 TEST(MenuExit, TheDesktopBuildsExitDialogClosesWithRedAndQuitsWithGreen) {
