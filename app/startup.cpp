@@ -137,12 +137,23 @@ void App::start() {
   }
   cloud.init(syncAccount, server);
 
-  // 7. Badge lists and the build kind. (The desktop window's full-screen switch is F11.)
+  // 7. Badge lists and the build kind; the "win32" build fills the screen. (F11 switches the
+  // window between full screen and a window.)
   updatedGames = {"verbs", "punctuation", "missing", "money"};
   newGames = {"multiplybaseball", "clockandtime", "alliteration"};
   deviceBuild = engine.service<eng::DeviceInfo>().buildKind;
+  if (deviceBuild == "win32") {
+    fullScreen = true;
+    if (eng::Renderer* r = engine.renderer(); r && !r->isFullscreen()) r->toggleFullscreen();
+  }
 
-  // 8. Diagnostic printing stays on: it goes to the console of a desktop run only.
+  // 8. Diagnostic printing only in the desktop simulator; elsewhere the lines go nowhere.
+  const auto& info = engine.service<eng::DeviceInfo>();
+  printsDiagnostics = options.desktopSimulator || info.simulator;
+  if (!printsDiagnostics && !eng::logQuiet()) {
+    eng::setLogQuiet(true);
+    quietedLog_ = true;
+  }
 
   // 9. The screen globals, extraWideScreen and bg_sizes.
   computeScreenGlobals(*this);
