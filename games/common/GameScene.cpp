@@ -194,6 +194,17 @@ std::vector<std::shared_ptr<eng::Image>> GameScene::layBackground(int copies, co
   return out;
 }
 
+void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step) {
+  if (copies.size() < 2) return;
+  auto& a = copies[0];
+  auto& b = copies[1];
+  a->x -= step;
+  b->x -= step;
+  float left = static_cast<float>(app_.screenLeft);
+  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
+  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+}
+
 std::shared_ptr<Button> GameScene::makeExitUI() {
   auto view = view_.lock();
   if (!view) return nullptr;

@@ -131,6 +131,10 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // The background image ("images/bg/" + bgList[key] + ".jpg" unless `image` names one) at
   // bg_sizes / 1.25, centred; `copies` side by side, each one image width right of the last.
   std::vector<std::shared_ptr<eng::Image>> layBackground(int copies = 1, const std::string& image = {});
+  // One frame of a scrolling background laid as two copies: both move `step` units left, and a
+  // copy whose centre has passed half its width beyond the screen's left edge goes directly
+  // to the right of the other.
+  void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step);
   // qel.makeExitUI(view).
   std::shared_ptr<Button> makeExitUI();
   // The width a caption centred on the screen may take without running under the controls

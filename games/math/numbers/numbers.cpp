@@ -92,14 +92,7 @@ void NumbersGame::onHideWill() {
 }
 
 void NumbersGame::scroll() {
-  if (paused_ || backgrounds_.size() < 2) return;
-  auto& a = backgrounds_[0];
-  auto& b = backgrounds_[1];
-  a->x -= kScrollPerFrame;
-  b->x -= kScrollPerFrame;
-  float left = static_cast<float>(app().screenLeft);
-  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
-  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+  if (!paused_) scrollBackground(backgrounds_, kScrollPerFrame);
 }
 
 // ---- The options panel ----
