@@ -10,6 +10,7 @@
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
+#include "games/math/facts/facts.h"
 #include "games/language/reading/reading.h"
 #include "games/science/clockandtime/clockandtime.h"
 
@@ -28,6 +29,7 @@ void registerGameScenes(App& app) {
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
+  FactsGame::registerScene(app);
 
   registerStandinGames(app);
 }
