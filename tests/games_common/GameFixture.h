@@ -144,15 +144,6 @@ struct GameFixture {
   void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
   std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
 
-  // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
-  bool shot(const std::string& name) {
-    std::filesystem::path shots = dir.path() / "shots";
-    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-    std::filesystem::create_directories(shots);
-    auto file = shots / (name + ".png");
-    return driver->screenshot(file.string()) && std::filesystem::file_size(file) > 1000;
-  }
-
   // Display objects on the stage, the stage itself included.
   static std::size_t countObjects(const eng::DisplayObject& o) {
     std::size_t n = 1;
