@@ -267,7 +267,7 @@ TEST(FactsGame, OptionsCancelStoresNothingSaveAppliesNext) {
   o->open();
   o->advanceRow(0);  // Add off
   o->advanceRow(2);  // 3 Number off
-  for (int i = 0; i < 15; ++i) o->advanceRow(3);  // 15 -> 25 -> 5
+  for (int i = 0; i < 11; ++i) o->advanceRow(3);  // 15 -> 25 -> 5
   o->advanceRow(4);  // 15 -> 20
   EXPECT_EQ(o->labels(), (std::vector<std::string>{"Off", "On", "Off", "5", "20"}));
   EXPECT_TRUE(o->save());
@@ -287,6 +287,7 @@ TEST(FactsGame, HundredVisitsLeaveNothingBehind) {
   FactsFixture f;
   f.nextRewardIsABackground();
   auto visit = [&](int kind) {
+    f.settings().setValue("exp_1", 0);  // no level-up screens between the visits
     ASSERT_TRUE(f.start());
     if (kind == 1) {
       f.answer(false);
@@ -305,6 +306,32 @@ TEST(FactsGame, HundredVisitsLeaveNothingBehind) {
   f.settings().setValue("exp_1", 0);
   auto [before, after] = f.repeatVisits(visit, 4, 100);
   f.expectSame(before, after);
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(FactsPictures, StreakAndShootout) {
+  FactsFixture f;
+  ASSERT_TRUE(f.start());
+  f.driver->advance(500);
+  f.shot("facts_question");
+  f.answer(true);
+  f.driver->advance(300);
+  f.shot("facts_right");
+  f.driver->advance(FactsGame::kAnswerNextMs);
+  for (int i = 1; i < FactsGame::kBalls; ++i) f.answerRightAndWait();
+  ASSERT_TRUE(f.g->inShootout());
+  f.driver->advance(500);
+  f.shot("facts_field");
+  f.swipe(30, 150);
+  f.driver->advance(700);
+  f.shot("facts_kick");
+  f.driver->advance(1500);
+  f.shot("facts_kick_end");
 }
 
 }  // namespace

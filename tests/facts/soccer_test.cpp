@@ -107,9 +107,11 @@ TEST(SoccerBall, KickPredictions) {
     }
     // The same touch kicks at most once, and a new swipe in flight does nothing.
     ball.swipeMoved(500, 300, 1300);
+    EXPECT_EQ(k.hits, r.predicted ? 1 : 0);
     ball.swipeBegan(500, 700, 1400);
     ball.swipeMoved(500, 500, 1500);
-    EXPECT_EQ(k.hits, r.predicted ? 1 : 0);
+    // In flight a new swipe does nothing; a ball back on its spot takes the new kick.
+    EXPECT_EQ(k.hits, 1);
     if (std::string(r.what) == "straight, 100 in 100 ms") {
       EXPECT_NEAR(k.time, 823, 1);
       EXPECT_NEAR(-k.y, 736, 1);

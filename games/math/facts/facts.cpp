@@ -164,9 +164,9 @@ void FactsGame::buildOptions() {
   OptionsConfig c;
   const float toggles = my - 170, selectors = my + 40;
   c.rows = {
-      OptionRow::toggle("Add", "fact_type1", true, mx - 260, toggles, true),
+      OptionRow::toggle("Add", "fact_type1", true, mx - 300, toggles, true),
       OptionRow::toggle("Subtract", "fact_type2", true, mx, toggles, true),
-      OptionRow::toggle("3 Number", "fact_type3", true, mx + 260, toggles, true),
+      OptionRow::toggle("3 Number", "fact_type3", true, mx + 300, toggles, true),
       OptionRow::selector("Max Number", maxChoices, "fact_max", std::to_string(facts::kDefaultMax), mx - 160, selectors),
       OptionRow::selector("Timer", facts::timerChoices(), "fact_timer", facts::kDefaultTimer, mx + 160, selectors),
   };

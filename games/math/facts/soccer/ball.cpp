@@ -103,6 +103,9 @@ std::optional<Ball::Prediction> Ball::calculateShoot() const {
 void Ball::update(double now) {
   const float dt = static_cast<float>(std::clamp(now - prevTime_, 0.0, kLongestStepMs));
   prevTime_ = now;
+  // A ball on its spot stays there: with uneven frame times the bounce rule alone would let
+  // it hop by a fraction of a unit.
+  if (idle_) return;
   speedMp_ = std::max(speedMp_ - kDeceleration * dt, 0.f);
   speedY_ += kGravity * dt;
   float x = member_->x + dX_ * speedMp_ * dt;
