@@ -12,6 +12,7 @@
 #include "games/science/directions/directions.h"
 #include "games/science/calendar/calendar.h"
 #include "games/math/missing/missing.h"
+#include "games/math/facts/facts.h"
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
 #include "games/science/clockandtime/clockandtime.h"
@@ -32,6 +33,7 @@ void registerGameScenes(App& app) {
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
+  FactsGame::registerScene(app);
 
   CalendarGame::registerScene(app);
 
