@@ -215,9 +215,6 @@ TEST(CalendarScene, TheIntroEndsByItselfAndVisitsLeaveNothingBehind) {
     ASSERT_TRUE(f.waitQuestion());
     f.settings().setValue("exp_1", 0);
   }
-  auto counts = [&] {
-    return std::array<std::size_t, 3>{f.objects(), f.engine().timers().count(), f.engine().tweens().count()};
-  };
   auto visit = [&](int kind) {
     ASSERT_TRUE(f.enter("calendar"));
     f.g = f.game<CalendarGame>("calendar");
@@ -229,15 +226,8 @@ TEST(CalendarScene, TheIntroEndsByItselfAndVisitsLeaveNothingBehind) {
     f.settings().setValue("exp_1", 0);
   };
   ASSERT_TRUE(f.toMenu());
-  for (int k = 0; k < 3; ++k) visit(k);
-  f.driver->advance(5000);
-  auto base = counts();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 3);
-    if (HasFatalFailure()) return;
-  }
-  f.driver->advance(5000);
-  EXPECT_EQ(counts(), base);
+  auto [before, after] = f.repeatVisits(visit, 3);
+  f.expectSame(before, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
 }
 

@@ -161,9 +161,6 @@ TEST(DirectionsScene, EditedSettingsStillPlay) {
 
 TEST(DirectionsScene, AHundredVisitsLeaveNothingBehind) {
   DirectionsFixture f;
-  auto counts = [&] {
-    return std::array<std::size_t, 3>{f.objects(), f.engine().timers().count(), f.engine().tweens().count()};
-  };
   auto visit = [&](int kind) {
     ASSERT_TRUE(f.start());
     if (kind >= 1) ASSERT_TRUE(f.begin());
@@ -173,15 +170,8 @@ TEST(DirectionsScene, AHundredVisitsLeaveNothingBehind) {
     f.g = nullptr;
     ASSERT_TRUE(f.toMenu());
   };
-  for (int k = 0; k < 4; ++k) visit(k);
-  f.driver->advance(5000);
-  auto base = counts();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 4);
-    if (HasFatalFailure()) return;
-  }
-  f.driver->advance(5000);
-  EXPECT_EQ(counts(), base);
+  auto [before, after] = f.repeatVisits(visit, 4);
+  f.expectSame(before, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
 }
 
