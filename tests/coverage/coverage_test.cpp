@@ -23,6 +23,7 @@
 #include "rewards/rewards.h"
 #include "rewards/sticker_names.h"
 #include "tests/numbers/NumbersFixture.h"
+#include "tests/verbs/VerbsFixture.h"
 #include "toolkit/qel.h"
 
 namespace lumora::test {
@@ -100,6 +101,20 @@ const Visit kVisits[] = {
          look(t);
        }
        watch(t, 6000);  // the wave's end: praise, the level-up's new background
+     }},
+    {"verbs train and runner",
+     [](Tour& t) {
+       VerbsPlayer v(t);
+       t.settings().setValue("exp_1", 0);
+       ASSERT_TRUE(v.start());
+       watch(t, 3000);
+       ASSERT_TRUE(v.waitBoard());
+       look(t);
+       ASSERT_TRUE(v.toRunner());
+       for (int i = 0; i < 8; ++i) {
+         v.runSafely(500);
+         look(t);
+       }
      }},
     {"reward screens",
      [](Tour& t) {
@@ -199,6 +214,9 @@ TEST(VoiceCoverage, EveryBuiltClipHasItsSentence) {
     std::string path = babyanimal::voicePath(row);
     clips.push_back(path.substr(7, path.size() - 7 - 4));  // without "voices/" and ".mp3"
   }
+  for (const char* key : {"verbs/tapallthe", "verbs/n", "verbs/v", "verbs/a", "verbs/n_def", "verbs/v_def",
+                          "verbs/a_def", "verbs/swipe"})
+    clips.push_back(key);
   std::vector<std::string> unsaid;
   for (const std::string& key : clips) {
     if (!eng::voiceSentence(assets, "voices/" + key + ".mp3")) unsaid.push_back(key);
