@@ -32,16 +32,22 @@ void BM_RunnerFrameUpdate(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    if (!run.f.g->runner()) {
+      state.SkipWithError("the runner ended");
+      break;
+    }
     run.f.dodge();
     run.f.driver->step();
   }
+  if (!run.f.g->runner()) return;
   state.counters["objects"] = static_cast<double>(run.f.objects());
   state.counters["trees"] = static_cast<double>(run.f.r().trees[0].size() + run.f.r().trees[1].size());
   state.counters["barriers"] = static_cast<double>(run.f.r().barriers.size());
   state.counters["coins"] = static_cast<double>(run.f.r().coins.size());
   state.counters["hit"] = run.f.g->iconCounter() < 4 ? 1 : 0;
 }
-BENCHMARK(BM_RunnerFrameUpdate)->Unit(benchmark::kMicrosecond);
+// A fixed run of 100 s of play, which the careful child gets through with lives to spare.
+BENCHMARK(BM_RunnerFrameUpdate)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void countDrawn(const eng::DisplayObject& o, int& images, int& texts) {
   if (!o.isVisible || o.alpha <= 0) return;

@@ -67,24 +67,30 @@ struct VerbsPlayer {
   void swipe(float dy, float x = 600, float y = 400) { app_.driver->drag(x, y, x, y + dy, 100); }
   void touch(eng::TouchPhase phase, int id, float y) { app_.engine().input().injectTouch(phase, id, 600, y); }
   const VerbsGame::Runner& r() { return *g->runner(); }
-  // One frame of a careful child: a barrier coming up on the train's lane is dodged by a
-  // swipe to a lane that is free ahead.
+  // One frame of a careful child: when a barrier comes up on the train's lane, a swipe towards
+  // the neighbouring lane whose next barrier is furthest away (x of the barriers' posts on the
+  // screen; one that has passed the locomotive no longer counts).
   void dodge() {
-    auto blocked = [&](int lane) {
-      float y = verbs::laneY(lane, static_cast<float>(app_.app->screenMiddleY));
+    auto next = [&](int lane) {
+      float y = verbs::laneY(lane, static_cast<float>(app_.app->screenMiddleY)), nearest = 1e9f;
       for (const auto& b : r().barriers) {
         float x = r().barrierLayer->x + b->x;
-        if (b->y == y && x > -220 && x < 1100) return true;
+        if (b->y == y && x > -240) nearest = std::min(nearest, x);
       }
-      return false;
+      return nearest;
     };
-    if (!blocked(r().lane)) return;
+    float here = next(r().lane);
+    if (here > 900) return;
+    int best = r().lane;
+    float bestNext = here;
     for (int lane : {r().lane - 1, r().lane + 1}) {
-      if (lane < 1 || lane > verbs::kLanes || blocked(lane)) continue;
-      touch(eng::TouchPhase::Began, 0, 400);
-      touch(eng::TouchPhase::Ended, 0, lane < r().lane ? 340.f : 460.f);
-      return;
+      if (lane < 1 || lane > verbs::kLanes || next(lane) <= bestNext + 100) continue;
+      best = lane;
+      bestNext = next(lane);
     }
+    if (best == r().lane) return;
+    touch(eng::TouchPhase::Began, 0, 400);
+    touch(eng::TouchPhase::Ended, 0, best < r().lane ? 340.f : 460.f);
   }
   // Plays the runner for ms without a hit.
   void runSafely(double ms) {

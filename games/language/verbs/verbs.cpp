@@ -357,6 +357,8 @@ void VerbsGame::showSentence() {
   auto& qel = app().qel;
   auto heading = qel.makeCustomText(text->heading, kAppFont, kHeadingSize, kHeadingOutline);
   heading->name = "heading";
+  // "ADJECTIVE" at its full size would run under the corner controls of a narrow screen.
+  fitToWidth(*heading, captionRoom());
   heading->y = top + kHeadingDy;
   board_->insert(heading);
   auto definition = qel.makeCustomText(text->definition, kAppFont, kDefinitionSize, kDefinitionOutline);
