@@ -4,6 +4,7 @@
 #include "games/math/place/place_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
+#include "games/science/matter/matter.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
@@ -17,6 +18,7 @@ void registerGameScenes(App& app) {
   PlaceGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
+  MatterGame::registerScene(app);
   ReadingGame::registerScene(app);
 
   MissingGame::registerScene(app);
