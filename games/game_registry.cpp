@@ -9,6 +9,7 @@
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
 
@@ -20,6 +21,7 @@ void registerGameScenes(App& app) {
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);
   ReadingGame::registerScene(app);
+  clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
 
