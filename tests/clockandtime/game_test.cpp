@@ -2,10 +2,15 @@
 // and the next game, and leaving at any moment.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/ui.h"
+#include "engine/data/Random.h"
 #include "engine/sprite/Sprite.h"
 #include "tests/clockandtime/ClockGameFixture.h"
 
@@ -342,6 +347,73 @@ TEST(ClockGameTest, ScreenshotsOfEveryStage) {
   ASSERT_TRUE(f.answerFour());
   f.run(500);
   EXPECT_TRUE(f.driver->screenshot("stage5_finale.png"));
+}
+
+}  // namespace
+}  // namespace lumora::clockandtime
+
+
+namespace lumora::clockandtime {
+namespace {
+
+bool isPng(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  char sig[4] = {};
+  in.read(sig, 4);
+  return in && sig[1] == 'P' && sig[2] == 'N' && sig[3] == 'G';
+}
+
+TEST(ClockGameTest, TheHeadlessScriptFromTheMenuTile) {
+  ClockGameFixture f;
+  std::filesystem::path out = f.dir.path() / "script";
+  if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) out = d;
+  std::filesystem::create_directories(out);
+  std::ifstream in(std::filesystem::path(LUMORA_TEST_DATA) / "clock_from_menu.script");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string script = text.str();
+  ASSERT_FALSE(script.empty());
+  for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at))
+    script.replace(at, 4, out.string());
+  eng::ScriptResult r = f.driver->runScript(script);
+  ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+  for (const char* name : {"intro.png", "belt.png", "belt_later.png", "again.png"}) EXPECT_TRUE(isPng(out / name)) << name;
+  EXPECT_EQ(f.results("clockandtime").size(), 2u);
+}
+
+// A child tapping and dragging everywhere, all through a game, while it is also answered: the
+// game still reaches its end and gives its experience once.
+TEST(ClockGameTest, TapsAndDragsEverywhereBreakNothing) {
+  ClockGameFixture f;
+  ASSERT_TRUE(f.enterGame());
+  int frame = 0;
+  eng::Random noise(99);
+  auto poke = [&] {
+    if (++frame % 4 != 0) return;
+    float x = static_cast<float>(noise.random(0, 1100)), y = static_cast<float>(noise.random(150, 790));
+    if (frame % 12 == 0) {
+      f.driver->drag(x, y, static_cast<float>(noise.random(0, 1100)), static_cast<float>(noise.random(150, 790)), 100);
+    } else {
+      f.driver->tap(x, y);
+    }
+  };
+  auto noisy = [&](auto&& answer) {
+    return f.runUntil(
+        [&] {
+          poke();
+          return answer();
+        },
+        300000);
+  };
+  ASSERT_TRUE(noisy([&] { return f.play()->stageNumber() >= 1; }));
+  ASSERT_TRUE(noisy([&] { return f.answerOne(1), f.play()->stageNumber() >= 2; }));
+  ASSERT_TRUE(noisy([&] { return f.answerTwo(1), f.play()->stageNumber() >= 3; }));
+  ASSERT_TRUE(noisy([&] { return f.answerThree(1), f.play()->stageNumber() >= 4; }));
+  ASSERT_TRUE(noisy([&] { return f.answerFour(1), f.play()->levelEndPending(); }));
+  f.run(4200);
+  EXPECT_EQ(f.exp(), 3);
+  f.run(6000);
+  EXPECT_EQ(f.exp(), 3);
 }
 
 }  // namespace
