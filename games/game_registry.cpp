@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "games/math/place/place_scene.h"
+#include "games/math/time/time_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
@@ -17,6 +18,7 @@ void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
   PlaceGame::registerScene(app);
+  TimeGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);

@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +145,40 @@ struct GameFixture {
     return n;
   }
   std::size_t objects() { return countObjects(engine().stage()); }
+
+  // ---- Screenshots and scripts of the play tests ----
+  // Where pictures go: $LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
+  std::filesystem::path shotsDir() {
+    std::filesystem::path shots = dir.path() / "shots";
+    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
+    std::filesystem::create_directories(shots);
+    return shots;
+  }
+  // A PNG file of more than a token size.
+  static bool isPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
+  }
+  // Takes a screenshot into shotsDir() and checks it is a picture.
+  void shot(const std::string& name) {
+    auto file = shotsDir() / (name + ".png");
+    ASSERT_TRUE(driver->screenshot(file.string()));
+    EXPECT_TRUE(isPng(file)) << name;
+  }
+  // Plays a script file of the suite's folder with $OUT replaced by shotsDir().
+  eng::ScriptResult runScriptFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    if (script.empty()) return {false, 0, "cannot read " + file.string()};
+    std::string out = shotsDir().string();
+    for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at + out.size()))
+      script.replace(at, 4, out);
+    return driver->runScript(script);
+  }
 
   // What a game could leave behind: display objects on the stage, live timers and tweens.
   struct Leftovers {
