@@ -8,6 +8,7 @@
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
+#include "games/science/body/body.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
@@ -26,6 +27,7 @@ void registerGameScenes(App& app) {
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);
+  BodyGame::registerScene(app);
   ReadingGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 

@@ -66,13 +66,15 @@ struct ScienceFixture : GameFixture {
       if (!toMenu()) return false;
       return true;
     };
+    // The settles outlast the minute timer a play keeps until its next tick finds the
+    // scene gone.
     for (int i = 0; i < 4; ++i) one(i);
-    driver->advance(5000);
+    driver->advance(61000);
     Counts base = counts();
     for (int i = 0; i < visits; ++i) {
       if (!one(i) || testing::Test::HasFatalFailure()) return {base, {}};
     }
-    driver->advance(5000);
+    driver->advance(61000);
     return {base, counts()};
   }
   // Lets the drop-in tweens of a round finish.
