@@ -13,6 +13,7 @@
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/language/alliteration/alliteration.h"
 #include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
@@ -29,6 +30,7 @@ void registerGameScenes(App& app) {
   MatterGame::registerScene(app);
   BodyGame::registerScene(app);
   ReadingGame::registerScene(app);
+  AlliterationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
