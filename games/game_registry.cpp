@@ -9,6 +9,7 @@
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
 #include "games/science/body/body.h"
+#include "games/science/seasons/seasons.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
@@ -29,6 +30,7 @@ void registerGameScenes(App& app) {
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);
   BodyGame::registerScene(app);
+  SeasonsGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
