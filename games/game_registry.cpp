@@ -7,6 +7,9 @@
 #include "games/math/time/time_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
+#include "games/science/matter/matter.h"
+#include "games/science/body/body.h"
+#include "games/science/seasons/seasons.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/science/directions/directions.h"
@@ -28,6 +31,9 @@ void registerGameScenes(App& app) {
   TimeGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
+  MatterGame::registerScene(app);
+  BodyGame::registerScene(app);
+  SeasonsGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
