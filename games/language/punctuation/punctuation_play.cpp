@@ -231,14 +231,17 @@ void PunctuationPlay::showBox() {
   // The box breathes until it is answered.
   std::weak_ptr<WordObject> weak = w;
   auto pulse = std::make_shared<std::function<void(bool)>>();
-  *pulse = [this, weak, pulse](bool shrink) {
+  // The step holds itself only weakly; the running tween's completion keeps it alive.
+  std::weak_ptr<std::function<void(bool)>> self = pulse;
+  *pulse = [this, weak, self](bool shrink) {
     auto word = weak.lock();
-    if (!word || word->label->alpha > 0.5f) return;
+    auto step = self.lock();
+    if (!word || !step || word->label->alpha > 0.5f) return;
     eng::TweenOptions p;
     p.time = shrink ? 400 : 600;
     p.delay = shrink ? 200 : 0;
     p.easing = shrink ? eng::Easing::inBounce : eng::Easing::linear;
-    p.onComplete = [pulse, shrink] { (*pulse)(!shrink); };
+    p.onComplete = [step, shrink] { (*step)(!shrink); };
     float s = shrink ? 0.8f : 1.f;
     tween(word->box, {{"xScale", s}, {"yScale", s}}, p);
     eng::TweenOptions g;
