@@ -18,6 +18,7 @@
 #include "games/math/facts/facts.h"
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
+#include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
@@ -36,6 +37,7 @@ void registerGameScenes(App& app) {
   SeasonsGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
+  PunctuationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
