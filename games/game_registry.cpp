@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
+#include "games/math/multiply/multiply_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
@@ -18,6 +19,7 @@ void registerGameScenes(App& app) {
   NumbersGame::registerScene(app);
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
+  MultiplyGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   ReadingGame::registerScene(app);

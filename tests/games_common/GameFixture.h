@@ -188,13 +188,14 @@ struct GameFixture {
   // Plays visit(0) to visit(kinds - 1) to fill the caches, then `visits` more cycling through
   // the kinds, stopping at a fatal failure. Returns what was alive after the first round and
   // after the last, each taken once the visits' own leftovers (particles, toasts, the menu's
-  // entrance) have had 5 s to end.
-  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100) {
+  // entrance) have had settleMs to end.
+  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100,
+                                               double settleMs = 5000) {
     for (int k = 0; k < kinds; ++k) visit(k);
-    driver->advance(5000);
+    driver->advance(settleMs);
     Leftovers before = leftovers();
     for (int i = 0; i < visits && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
-    driver->advance(5000);
+    driver->advance(settleMs);
     return {before, leftovers()};
   }
   void expectSame(const Leftovers& before, const Leftovers& after) {
