@@ -115,7 +115,7 @@ TEST(MultiplyQuestion, ARightAnswerBeforeTheExampleCancelsIt) {
   EXPECT_FALSE(f.g->firstQuestion());
 }
 
-TEST(MultiplyLessonPlan, TheFirstQuestionAndEveryAnswerCountAndLeavingCountsNothing) {
+TEST(MultiplyLessonPlan, TheFirstQuestionAndEveryAnsweredQuestionCountAPlay) {
   MultiplyFixture f;
   f.settings().setValue("exp_1", 0);
   f.lesson().plan = {{"multiply", 5, 0}, {"numbers", 1, 0}};

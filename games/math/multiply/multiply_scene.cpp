@@ -37,11 +37,7 @@ void MultiplyGame::registerScene(App& app) {
 
 void MultiplyGame::onShowWill() {
   layBackground();
-  auto* v = view();
-  if (!v) return;
-  v->insert(app().qel.makeBranch());
-  owl_ = app().qel.makeOwl();
-  v->insert(owl_);
+  owl_ = layOwlAndBranch();
 }
 
 void MultiplyGame::onShowDid() {
