@@ -1,6 +1,8 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
+#include "games/language/alphaorder/alphaorder.h"
+#include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
 #include "games/math/multiply/multiply_scene.h"
@@ -17,6 +19,8 @@ namespace lumora {
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  SpellingGame::registerScene(app);
+  AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
   MultiplyGame::registerScene(app);

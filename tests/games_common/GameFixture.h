@@ -43,6 +43,7 @@ struct GameFixture {
     std::uint64_t seed = 5;
     // Settings files written before the app starts: key, content.
     std::vector<std::pair<std::string, std::string>> files;
+    std::string deviceBuild = "generic";
   };
 
   GameFixture() : GameFixture(Options{}) {}
@@ -57,6 +58,7 @@ struct GameFixture {
     for (const auto& [key, text] : o.files) writeFile(key + ".txt", text);
     AppOptions options;
     options.documentsDir = docs.string();
+    options.deviceBuild = o.deviceBuild;
     app = std::make_unique<App>(driver->engine(), options);
     // 2026-03-14 10:00 local time, moving with the virtual clock.
     engine().service<eng::LocalTime>().pin(*eng::LocalTime::fromLocal(2026, 3, 14, 10, 0, 0), &engine().clock());
@@ -136,6 +138,12 @@ struct GameFixture {
     return out;
   }
 
+  // A per-child setting's key, value as the game finds it on its next visit, and text as stored
+  // on disk ("<missing>" when never written).
+  std::string childKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
+  void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
+  std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
+
   // Display objects on the stage, the stage itself included.
   static std::size_t countObjects(const eng::DisplayObject& o) {
     std::size_t n = 1;
@@ -161,11 +169,10 @@ struct GameFixture {
     in.read(sig, 8);
     return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
   }
-  // Takes a screenshot into shotsDir() and checks it is a picture.
-  void shot(const std::string& name) {
+  // A screenshot into shotsDir(); whether it was written as a picture.
+  bool shot(const std::string& name) {
     auto file = shotsDir() / (name + ".png");
-    ASSERT_TRUE(driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    return driver->screenshot(file.string()) && isPng(file);
   }
   // Plays a script file of the suite's folder with $OUT replaced by shotsDir().
   eng::ScriptResult runScriptFile(const std::filesystem::path& file) {
@@ -188,7 +195,7 @@ struct GameFixture {
   // Plays visit(0) to visit(kinds - 1) to fill the caches, then `visits` more cycling through
   // the kinds, stopping at a fatal failure. Returns what was alive after the first round and
   // after the last, each taken once the visits' own leftovers (particles, toasts, the menu's
-  // entrance) have had settleMs to end.
+  // entrance) have had settleMs (5 s) to end.
   std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100,
                                                double settleMs = 5000) {
     for (int k = 0; k < kinds; ++k) visit(k);

@@ -48,10 +48,10 @@ TEST(MultiplyQuestion, PicturesAndDotsFlyToTheModelAndOnlyTheProductCounts) {
   ASSERT_NE(f.g, nullptr);
   EXPECT_EQ(f.results("multiply").size(), 1u);
   f.driver->advance(300);
-  f.shot("multiply_1_question");
+  EXPECT_TRUE(f.shot("multiply_1_question"));
   ASSERT_TRUE(f.waitQuestion());
   f.driver->advance(2500);  // the dots have landed, the example has been said
-  f.shot("multiply_2_model");
+  EXPECT_TRUE(f.shot("multiply_2_model"));
   int a = f.g->a(), b = f.g->b();
   ASSERT_EQ(f.g->pictures().size(), static_cast<std::size_t>(a));
   ASSERT_EQ(f.g->dots().size(), static_cast<std::size_t>(a * b));
@@ -78,7 +78,7 @@ TEST(MultiplyQuestion, PicturesAndDotsFlyToTheModelAndOnlyTheProductCounts) {
   EXPECT_EQ(f.results("multiply")[0], (std::pair<long, long>{1, 3}));
   EXPECT_EQ(f.settings().getValue("exp_1", 10).numberOr(-1), 11);
   f.driver->advance(1500);
-  f.shot("multiply_3_answered");
+  EXPECT_TRUE(f.shot("multiply_3_answered"));
   auto product = std::dynamic_pointer_cast<CustomText>(f.driver->findByName("product"));
   ASSERT_TRUE(product);
   EXPECT_EQ(product->face()->text(), std::to_string(a * b));
