@@ -5,6 +5,7 @@
 #include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
+#include "games/math/multiply/multiply_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
@@ -30,6 +31,7 @@ void registerGameScenes(App& app) {
   AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
+  MultiplyGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);
