@@ -16,7 +16,6 @@
 #include "engine/tween/Tween.h"
 #include "records/profile.h"
 #include "records/stats.h"
-#include "rewards/rewards_standins.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -168,14 +167,14 @@ void Rewards::pickSticker() {
       if (fish.earn) {
         fish.earn();
       } else {
-        standInEarn(rewards::kFishEarnName, "New Fish Tank Friend!");
+        earnNothing("fish tank");
       }
       break;
     case RewardKind::BabyAnimal:
       if (babyanimal.earn) {
         babyanimal.earn();
       } else {
-        standInEarn(rewards::kBabyAnimalEarnName, "New Baby Animal!");
+        earnNothing("baby animals");
       }
       break;
     case RewardKind::Sticker:
@@ -251,32 +250,20 @@ void Rewards::showBackgroundUnlock(int index) {
   closeLater(group, kBackgroundScreenMs);
 }
 
-// A plain earn screen for a collection whose own screen is not there yet: it names the
-// reward and closes by itself.
-void Rewards::standInEarn(const char* name, const std::string& title) {
-  auto group = eng::newGroup(&app_.engine.overlayLayer());
-  group->name = name;
-  auto bg = eng::newImage(group.get(), "images/fishtank/bg.jpg", static_cast<float>(app_.screenWidth),
-                          static_cast<float>(app_.screenHeight * 1.6));
-  bg->x = static_cast<float>(app_.screenMiddleX);
-  bg->y = static_cast<float>(app_.screenMiddleY + 200);
-  bg->addEventListener("touch", App::catchTouch);
-  auto text = app_.qel.makeCustomText(title, kAppFont, 80, -4, "yellow");
-  text->x = static_cast<float>(app_.screenMiddleX);
-  text->y = static_cast<float>(app_.screenMiddleY);
-  group->insert(text);
-  app_.qel.playSound("cheer");
-  closeLater(group, kStandInEarnMs);
+// Without its collection module (never in a run, where start-up installs every one) the
+// reward shows nothing, and the game goes on from the next frame.
+void Rewards::earnNothing(const char* collection) {
+  eng::logLine(std::string("rewards: no ") + collection + " module; nothing to show");
+  std::weak_ptr<int> token = alive_;
+  app_.engine.timers().performWithDelay(0, [this, token](const eng::TimerEvent&) {
+    if (!token.expired()) app_.callNextGame();
+  });
 }
 
 // ---- Openers ----
 
 void Rewards::showFishTank() {
-  if (fish.view) {
-    fish.view();
-  } else {
-    rewards::showFishTank(app_);
-  }
+  if (fish.view) fish.view();
 }
 
 void Rewards::showBabyAnimal() {
@@ -296,7 +283,6 @@ void Rewards::showBabyAnimal() {
       babyanimal.view();  // brings the loading picture to the front and removes it when built
       return;
     }
-    rewards::openStandinCollection(app_, rewards::kBabyAnimalRoomName, "Baby Animals");
     if (animalLoading) animalLoading->removeSelf();
     animalLoading.reset();
   });

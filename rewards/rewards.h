@@ -52,6 +52,7 @@ inline constexpr const char* kNewBackgroundName = "newBackground";
 inline constexpr const char* kStickerChoiceName = "stickerChoice";
 inline constexpr const char* kStickerTrayName = "stickerTray";
 inline constexpr const char* kFishEarnName = "fishEarn";
+inline constexpr const char* kLoadingName = "rewardLoading";  // the baby animals' loading picture
 inline constexpr const char* kBabyAnimalEarnName = "babyAnimalEarn";
 // The k-th offered sticker (1: the animated one) is named "offer" + k.
 std::string offeredStickerName(int k);
@@ -119,7 +120,6 @@ class Rewards {
   static constexpr double kTrayDelayMs = 50;
   static constexpr double kStickerCloseMs = 2200;
   static constexpr double kLoadingMs = 200;
-  static constexpr double kStandInEarnMs = 3500;
 
   // ---- The collections' hooks ----
   RewardCollection fish;
@@ -178,7 +178,7 @@ class Rewards {
   int uid() const;
   void storeOffer(const std::vector<std::string>& offer);
   void clearOffer();
-  void standInEarn(const char* name, const std::string& title);
+  void earnNothing(const char* collection);
   void playVoiceOnce(const std::string& path);
   void pickBegan(const std::shared_ptr<Choice>& choice, const std::shared_ptr<Sticker>& sticker, float x,
                  float y, int touchId);

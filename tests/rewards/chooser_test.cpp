@@ -219,17 +219,16 @@ TEST(BackgroundUnlock, SixteenthArrivesAtLevelUp86) {
   EXPECT_EQ(lastBackground, 86);
 }
 
-TEST(StandInEarnScreens, CloseThemselvesAndCallTheRoundOnce) {
+TEST(MissingCollection, AFishRewardWithoutItsModuleShowsNothingAndTheRoundGoesOnOnce) {
   RewardsFixture f;
-  f.rewards().fish = {};  // no fish-tank module: the plain earn screen stands in
+  f.rewards().fish = {};  // no fish-tank module
   f.set("bg_exp_1", 3);
   f.set("force_fish_1", true);
   f.app->qel.pickSticker();
-  EXPECT_EQ(f.screen(), "fish");
-  f.driver->advance(Rewards::kStandInEarnMs - 200);
-  EXPECT_EQ(f.nextGames, 0);
-  f.driver->advance(300);
   EXPECT_EQ(f.screen(), "");
+  f.driver->advance(100);
+  EXPECT_EQ(f.nextGames, 1);
+  f.driver->advance(4000);
   EXPECT_EQ(f.nextGames, 1);
 }
 
