@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,13 @@ class Core {
   // ---- First-start set-up ----
   // Runs the two one-time steps (each guarded by its settings key): the first child and the
   // older counters (profile_done_import), then the older sticker files (sticker_done_import).
+  // Each step's rows and stickers are stored in one transaction with the step's mark in the
+  // results database, and only then is the settings key written, so a step never runs twice:
+  // a start that finds the mark in either place skips the step, and so does a start that
+  // finds the settings file there but unreadable.
   void init(const std::vector<std::string>& games);
+  static constexpr const char* kProfileImportMark = "profile_done_import";
+  static constexpr const char* kStickerImportMark = "sticker_done_import";
   // Where imported rows and stickers go. Until the results database attaches itself, they are
   // kept in pendingImport, from where it takes them with pendingImport.handOver(...).
   void setImportTarget(ResultsImport* target) { importTarget_ = target ? target : &pendingImport; }
@@ -104,8 +111,11 @@ class Core {
   std::function<void()> showHelp;
 
  private:
-  void importProfileAndCounters(const std::vector<std::string>& games);
-  void importStickerFiles();
+  ImportBatch importProfileAndCounters(const std::vector<std::string>& games);
+  ImportBatch importStickerFiles();
+  bool importStepDone(const std::string& mark);
+  void finishImportStep(const std::string& mark, const ImportBatch& batch);
+  std::set<std::string> unreadableMarksLogged_;
 
   App& app_;
   ResultsImport* importTarget_ = &pendingImport;

@@ -79,6 +79,9 @@ FileHandler::FileHandler(fs::path documentsDir) : dir_(std::move(documentsDir)) 
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) eng::logLine("fileHandler: cannot create " + dir_.string() + ": " + ec.message());
+  // A write stopped half-way (the app was killed) leaves its temporary file: none of them
+  // holds anything the store still needs.
+  eng::removeStaleTempFiles(dir_);
 }
 
 bool FileHandler::isValidKey(std::string_view key) {
@@ -91,6 +94,12 @@ bool FileHandler::isValidKey(std::string_view key) {
 std::optional<fs::path> FileHandler::fileOf(const std::string& key) const {
   if (!isValidKey(key)) return std::nullopt;
   return dir_ / (key + ".txt");
+}
+
+bool FileHandler::isUnreadable(const std::string& key) const {
+  auto file = fileOf(key);
+  if (!file || !eng::fileExists(*file)) return false;
+  return !eng::readTextFile(*file).has_value();
 }
 
 bool FileHandler::refuse(const std::string& key) {

@@ -85,6 +85,10 @@ class FileHandler {
   // Caches the value and writes its text form to the key's file, every time.
   void setValue(const std::string& key, const SettingValue& value);
 
+  // True when the key's file is there but cannot be read (a folder of that name, no read
+  // permission, an I/O error): its value is unknown, which is not the same as missing.
+  bool isUnreadable(const std::string& key) const;
+
   // A key the store accepts: its file name stays a plain name inside the documents folder.
   static bool isValidKey(std::string_view key);
   // The file a key lives in (for tests and diagnostics); nothing for a refused key.

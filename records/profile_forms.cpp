@@ -107,6 +107,8 @@ void ProfileForms::resetRewards(int slot) {
   fh.setValue(key("bg_selected_", slot), 1);
   fh.setValue(key("bg_unlock_idx_", slot), 1);
   fh.setValue(key("fish_earned_idx_", slot), 1);
+  // A reward still owed from before would write the old counters back.
+  fh.setValue(key("reward_pending_", slot), "");
   if (Stats* stats = screens::statsOf(app_)) stats->clearStickers(slot);
 }
 

@@ -149,6 +149,9 @@ class Stats : public ResultsImport {
   // One imported row with exactly these values (minutes before right and wrong).
   void init(int uid, const std::string& lesson, const std::string& date, double minutes, double right,
             double wrong) override;
+  // The import steps: stored in one transaction with their marks (table `imports`).
+  bool importMarked(const std::string& mark) override;
+  bool commitImport(const std::vector<std::string>& marks, const ImportBatch& batch) override;
   // Whether a minute count is running (for tests and diagnostics).
   bool minuteCountRunning() const { return minuteTimer_ != 0; }
 
@@ -170,6 +173,10 @@ class Stats : public ResultsImport {
   // Inserts a placed sticker for `uid` at stacking order `ord`; the record's x and y become
   // their rounded values (the caller snaps the sticker to them).
   void newSticker(int uid, NewSticker& sticker, int ord);
+  // The sticker of a level-up reward, stored under the reward's id: a second store of the
+  // same reward adds nothing. True when the reward's sticker is stored (now or before).
+  bool newRewardSticker(int uid, NewSticker& sticker, int ord, const std::string& reward);
+  bool hasRewardSticker(int uid, const std::string& reward);
   // Stores positions, order (the entry's position from 1) and page of placed stickers; x and
   // y are rounded (in the entries too). Nothing is written without a child.
   void updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& stickers);
@@ -184,6 +191,15 @@ class Stats : public ResultsImport {
   // Rounds to the nearest whole number, a half going to the larger one.
   static double roundHalfUp(double v);
 
+  // ---- A damaged file ----
+  // A data.db that fails its check at start (not a database, a damaged page, tables of
+  // another shape, a folder in its place) is never changed: it is renamed aside, with its
+  // -wal and -shm, to "data.db.damaged-<date and time>", and a new data.db is started. The
+  // kept file's name waits under this settings key until the grown-ups have been told.
+  static constexpr const char* kDamagedNoticeKey = "damaged_data_notice";
+  std::optional<std::string> damagedFileNotice();
+  void clearDamagedFileNotice();
+
   // ---- Connection ----
   void close();
   bool isOpen() const { return db_.isOpen(); }
@@ -191,6 +207,13 @@ class Stats : public ResultsImport {
 
  private:
   void open();
+  // Opens data.db and checks it; the problem found, if any.
+  std::optional<std::string> openAndCheck();
+  // The check of a data.db already there, before anything writes to it.
+  std::optional<std::string> checkExistingFile();
+  bool busyAtCheck_ = false;
+  std::optional<std::filesystem::path> setAsideDamagedFile();
+  bool insertImportedStickers(int uid, const std::vector<ImportedSticker>& stickers);
   std::string today() const;
   int currentChild() const;
   bool linked() const;
