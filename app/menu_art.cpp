@@ -24,33 +24,6 @@ constexpr float kPi = 3.14159265f;
 
 // ---- drawing helpers, in pixels, anti-aliased by distance to the edge
 
-// A polygon (even-odd), 4 samples a pixel.
-void fillPolygon(PixelImage& img, const std::vector<std::pair<float, float>>& pts, const Color& c) {
-  if (pts.size() < 3) return;
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-  for (auto [x, y] : pts) {
-    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-  }
-  auto inside = [&](float px, float py) {
-    bool in = false;
-    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-      auto [xi, yi] = pts[i];
-      auto [xj, yj] = pts[j];
-      if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
-    }
-    return in;
-  };
-  int x0 = std::max(0, static_cast<int>(minX)), x1 = std::min(img.width - 1, static_cast<int>(maxX) + 1);
-  int y0 = std::max(0, static_cast<int>(minY)), y1 = std::min(img.height - 1, static_cast<int>(maxY) + 1);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      int n = 0;
-      for (float sy : {0.25f, 0.75f})
-        for (float sx : {0.25f, 0.75f}) n += inside(x + sx, y + sy);
-      if (n) img.blendPixel(x, y, c, n / 4.f);
-    }
-}
-
 std::vector<std::pair<float, float>> starPoints(float cx, float cy, float outer, float inner) {
   std::vector<std::pair<float, float>> pts;
   for (int i = 0; i < 10; ++i) {

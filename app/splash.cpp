@@ -36,8 +36,9 @@ MenuModules& menuModules(App& app) {
 }
 
 std::map<std::string, std::string> makeBgList() {
-  return {{"numbers", "space"},      {"time", "summer"},        {"multiply", "sunset"},
-          {"multiplybaseball", "baseball"}, {"alphaorder", "night"}, {"spelling", "dock"},
+  return {{"numbers", "space"},      {"place", "road"},         {"time", "summer"},
+          {"multiply", "sunset"},    {"multiplybaseball", "baseball"}, {"money", "wood2"},
+          {"synonyms", "space"},     {"alphaorder", "night"},   {"spelling", "dock"},
           {"verbs", "asphalt"},      {"punctuation", "buildings"}, {"suffixes", "night"},
           {"directions", "pirate"},  {"body", "doctor"},        {"matter", "chalkboard"}};
 }

@@ -25,6 +25,9 @@ Button::Button(eng::Input& input, ButtonOptions options, float labelScale)
   over_ = eng::newImage(this, options_.overSrc, options_.overX, options_.overY);
   over_->isVisible = false;
   if (options_.text) setText(*options_.text);
+  id = options_.id;
+  if (options_.x) x = *options_.x;
+  if (options_.y) y = *options_.y;
   addEventListener("touch", [this](eng::TouchEvent& e) { return onTouch(e); });
 }
 
@@ -52,6 +55,8 @@ void Button::setText(const std::string& text) {
   label_->setFillColor(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
 }
 
+std::string Button::text() const { return label_ ? label_->text() : std::string(); }
+
 bool Button::isPressed() const { return over_->isVisible; }
 
 void Button::showPressed(bool pressed) {
@@ -59,34 +64,48 @@ void Button::showPressed(bool pressed) {
   default_->isVisible = !pressed;
 }
 
+void Button::run(const std::function<void(eng::TouchEvent&)>& action, eng::TouchEvent& event) {
+  if (!action) return;
+  try {
+    event.target = this;
+    action(event);
+  } catch (const std::exception& ex) {
+    eng::logLine(std::string("button action failed: ") + ex.what());
+  } catch (...) {
+    eng::logLine("button action failed");
+  }
+}
+
 bool Button::onTouch(eng::TouchEvent& event) {
+  // The actions may remove the button (closing the overlay that holds it); keep it alive until
+  // the focus has been released.
+  std::shared_ptr<eng::DisplayObject> keep = shared_from_this();
   if (event.phase == eng::TouchPhase::Began) {
+    if (!isActive) return true;
     showPressed(true);
     input_.setFocus(this, event.id);
+    run(options_.onPress, event);
+    run(options_.onEvent, event);
     return true;
   }
   // Later phases count only for the finger this button holds; any other finger passing over
   // the button is swallowed and ignored.
   if (input_.focus(event.id) != this) return true;
+  if (!isActive) {
+    // Turned off while held: the touch ends here, with no action.
+    showPressed(false);
+    input_.setFocus(nullptr, event.id);
+    return true;
+  }
   bool inside = contentBounds().contains(event.x, event.y);
   if (event.phase == eng::TouchPhase::Moved) {
     showPressed(inside);
+    run(options_.onEvent, event);
     return true;
   }
   showPressed(false);
-  // The action may remove the button (closing the overlay that holds it); keep it alive until
-  // the focus has been released.
-  std::shared_ptr<eng::DisplayObject> keep = shared_from_this();
-  if (event.phase == eng::TouchPhase::Ended && inside && options_.onRelease) {
-    try {
-      event.target = this;
-      options_.onRelease(event);
-    } catch (const std::exception& ex) {
-      eng::logLine(std::string("button action failed: ") + ex.what());
-    } catch (...) {
-      eng::logLine("button action failed");
-    }
-  }
+  run(options_.onEvent, event);
+  if (event.phase == eng::TouchPhase::Ended && inside && isActive) run(options_.onRelease, event);
   input_.setFocus(nullptr, event.id);
   return true;
 }

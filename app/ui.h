@@ -11,7 +11,14 @@
 //
 // A button shows its pressed image while the finger that went down on it is inside it, and
 // runs onRelease when that finger lifts inside it. It swallows every touch event it receives,
-// whether it reacts or not, so nothing under a button ever sees a touch over it.
+// whether it reacts or not, so nothing under a button ever sees a touch over it. While its
+// isActive is false it swallows touches and does nothing else.
+//
+// The actions, each given the touch event with the button as its target:
+//   onPress    the finger goes down on the button;
+//   onEvent    every event of that finger (began, moved, ended, cancelled), after the look
+//              has changed and before onRelease;
+//   onRelease  the finger lifts inside the button.
 #include <any>
 #include <array>
 #include <functional>
@@ -48,6 +55,14 @@ struct ButtonOptions {
   bool emboss = false;                 // a black copy 4 right and 4 down behind the label
   // Run when a touch ends inside the button; the event's target is the button.
   std::function<void(eng::TouchEvent&)> onRelease;
+  // Run when a touch goes down on the button.
+  std::function<void(eng::TouchEvent&)> onPress;
+  // Run for every event of the touch the button holds (see the file comment).
+  std::function<void(eng::TouchEvent&)> onEvent;
+  // Where the button is placed in its parent; none: the origin.
+  std::optional<float> x, y;
+  // Copied to the button's `id`, for callers that tell their buttons apart.
+  std::string id;
 };
 
 class Button : public eng::Group {
@@ -58,6 +73,8 @@ class Button : public eng::Group {
   // Replaces the label (and its black copy) with one for `text`, made with the font, size,
   // colour and emboss the button was made with. A button without a label gains one.
   void setText(const std::string& text);
+  // The label shown now ("" without a label).
+  std::string text() const;
 
   // Whether the pressed image is the one showing.
   bool isPressed() const;
@@ -68,6 +85,12 @@ class Button : public eng::Group {
   const std::shared_ptr<eng::Text>& label() const { return label_; }        // null: no label
   const std::shared_ptr<eng::Text>& labelShadow() const { return shadow_; } // null: no copy
 
+  // False: the button swallows touches and does nothing else (a touch it holds ends with no
+  // action).
+  bool isActive = true;
+  // From ButtonOptions::id.
+  std::string id;
+
   // Room for what callers hang on a button and read back from the release event's target.
   int index = 0;
   std::any data;
@@ -75,6 +98,7 @@ class Button : public eng::Group {
  private:
   bool onTouch(eng::TouchEvent& event);
   void showPressed(bool pressed);
+  void run(const std::function<void(eng::TouchEvent&)>& action, eng::TouchEvent& event);
 
   eng::Input& input_;
   ButtonOptions options_;

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev
-  libespeak-ng-dev espeak-ng-data fonts-comfortaa fonts-dejavu-core
+  libespeak-ng-dev espeak-ng-data fonts-comfortaa fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3)
 if [ "${1:-}" = "--window" ]; then packages+=(xdg-utils); fi
 missing=()

@@ -47,6 +47,9 @@ class CustomText : public eng::Group {
   std::shared_ptr<eng::Text> face() const;
   // Every member, the copies first and the face last.
   std::vector<std::shared_ptr<eng::Text>> members() const;
+  // The face text's width as it reads now (after setCustomText too); the group's own width
+  // takes in the black copies.
+  float textWidth() const;
 };
 
 // One star of a menu tile's row, left to right: its image and its kind ("star_full",
@@ -318,8 +321,11 @@ class QelLibrary {
   // Nothing (and a log line) when the range does not hold n such numbers.
   [[nodiscard]] std::optional<std::vector<int>> getUniqueNumbers(int min, int max, int n,
                                                                  const std::vector<int>& excluded = {});
-  // n different whole numbers from 1 to max, in the order drawn; nothing when n > max.
-  [[nodiscard]] std::optional<std::vector<int>> getRandomArray(int n, int max);
+  // n different whole numbers from 1 to max, none equal to `avoid` when it is given, in the
+  // order drawn (n = max without avoid: a random order of 1 to max). Nothing (and a log line)
+  // when the range does not hold n such numbers.
+  [[nodiscard]] std::optional<std::vector<int>> getRandomArray(int n, int max,
+                                                               std::optional<int> avoid = std::nullopt);
   // Puts the elements in random order in place (Fisher-Yates, from the app's generator).
   template <class T>
   void shuffle(std::vector<T>& list) {

@@ -55,21 +55,10 @@ std::optional<std::vector<int>> QelLibrary::getUniqueNumbers(int min, int max, i
   return result;
 }
 
-std::optional<std::vector<int>> QelLibrary::getRandomArray(int n, int max) {
-  std::vector<int> result;
-  if (n <= 0) return result;
-  if (n > max) {
-    eng::logLine("qel: getRandomArray cannot draw " + std::to_string(n) + " different numbers from 1 to " +
-                 std::to_string(max));
-    return std::nullopt;
-  }
-  std::set<int> taken;
-  result.reserve(static_cast<std::size_t>(n));
-  while (static_cast<int>(result.size()) < n) {
-    int v = randomInt(1, max);
-    if (taken.insert(v).second) result.push_back(v);
-  }
-  return result;
+std::optional<std::vector<int>> QelLibrary::getRandomArray(int n, int max, std::optional<int> avoid) {
+  std::vector<int> excluded;
+  if (avoid) excluded.push_back(*avoid);
+  return getUniqueNumbers(1, max, n, excluded);
 }
 
 double QelLibrary::distanceBetween(double x1, double y1, double x2, double y2) {

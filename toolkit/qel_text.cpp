@@ -24,6 +24,11 @@ std::vector<std::shared_ptr<eng::Text>> CustomText::members() const {
   return out;
 }
 
+float CustomText::textWidth() const {
+  auto f = face();
+  return f ? f->width() : 0.f;
+}
+
 QelLibrary::Rgb QelLibrary::faceColour(std::string_view name) {
   if (name == "blue") return {97, 192, 235};
   if (name == "yellow") return {255, 216, 24};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/assets/Pictures.h"
 #include "engine/files/Paths.h"
 #include "engine/text/Font.h"
 
@@ -204,6 +205,8 @@ Color standInColor(std::string_view path) {
 PixelImage makeDefaultStandIn(std::string_view path, int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
+  if (std::optional<PixelImage> picture = paintPicture(path, width, height)) return std::move(*picture);
+  noteLabelledStandIn(path);
   PixelImage img(width, height);
   Color base = standInColor(path);
   std::string label = baseName(path);

@@ -8,7 +8,8 @@
 // a rounded shape in a colour derived from the path with the file's base name written on it,
 // or a soft vertical gradient for backgrounds (under "images/bg/", or a name containing "bg"
 // or "background"). Other modules can supply their own stand-ins for the paths they know
-// (sprite sheets) with registerStandInGenerator.
+// (sprite sheets) with registerStandInGenerator; the picture table (Pictures.h) comes after
+// them and before the labelled shape.
 //
 // Decoded images and stand-ins are cached for the life of the process (they never change once
 // made); releaseImageCache() empties the cache.
@@ -64,7 +65,9 @@ void unregisterStandInGenerator(int id);
 // The largest side of a generated stand-in, in pixels.
 constexpr int kStandInMaxSide = 512;
 
-// The default stand-in (also usable by other generators as a base).
+// The default stand-in, also what painters give for the paths they do not draw: the picture
+// table's picture when a rule matches (see Pictures.h), else the labelled shape (noted in
+// labelledStandIns()).
 PixelImage makeDefaultStandIn(std::string_view path, int width, int height);
 // True for background paths: under "images/bg/" or a base name containing "bg"/"background".
 bool isBackgroundPath(std::string_view path);

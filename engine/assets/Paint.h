@@ -2,6 +2,9 @@
 // Small anti-aliased painting helpers on a PixelImage, in pixels, for the drawn stand-ins of
 // missing art (menu scenery, dialog frames, the tank's water). Coverage is taken from the
 // distance to a shape's edge, so edges blend over one pixel.
+#include <utility>
+#include <vector>
+
 #include "engine/assets/Color.h"
 #include "engine/assets/PixelImage.h"
 
@@ -20,5 +23,10 @@ float roundedDistance(float px, float py, float x0, float y0, float x1, float y1
 void fillRounded(PixelImage& img, float x0, float y0, float x1, float y1, float r, const Color& top,
                  const Color& bottom);
 void fillRounded(PixelImage& img, float x0, float y0, float x1, float y1, float r, const Color& c);
+// A straight stroke of the given width from (x0, y0) to (x1, y1), with round ends.
+void strokeSegment(PixelImage& img, float x0, float y0, float x1, float y1, float width, const Color& c);
+
+// A polygon (even-odd rule), 4 samples a pixel.
+void fillPolygon(PixelImage& img, const std::vector<std::pair<float, float>>& pts, const Color& c);
 
 }  // namespace eng::paint

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "engine/audio/Espeak.h"
+#include "engine/audio/VoiceTexts.h"
 #include "engine/audio/Wav.h"
 
 namespace eng {
@@ -168,8 +170,19 @@ std::string StandIns::generate(const std::string& path, bool music, std::string&
     error = "not a resource path: \"" + path + "\"";
     return {};
   }
-  // The whole path plus ".wav", so "pop.mp3" and "pop.ogg" keep separate stand-ins.
-  const fs::path file = fs::path(cacheDir_) / (path + (music ? ".music.wav" : ".wav"));
+  // A voice whose folder's text table lists it says that sentence; others say their key.
+  std::optional<std::string> sentence;
+  if (!music && isVoicePath(path)) sentence = voiceSentence(assetsDir_, path);
+  // The whole path plus ".wav", so "pop.mp3" and "pop.ogg" keep separate stand-ins; a sentence
+  // adds its hash, so a changed sentence is spoken afresh rather than read from the cache.
+  std::string suffix = music ? ".music.wav" : ".wav";
+  if (sentence) {
+    static const char* hex = "0123456789abcdef";
+    std::string h;
+    for (uint32_t v = fnv1a(*sentence), i = 0; i < 8; ++i, v >>= 4) h += hex[v & 15];
+    suffix = ".t" + h + suffix;
+  }
+  const fs::path file = fs::path(cacheDir_) / (path + suffix);
   std::error_code ec;
   if (!regenerate && fs::is_regular_file(file, ec)) return file.string();
 
@@ -178,6 +191,9 @@ std::string StandIns::generate(const std::string& path, bool music, std::string&
   std::string ssml;
   if (music) {
     samples = musicSamples(path);
+  } else if (sentence && Espeak::instance().available()) {
+    samples = Espeak::instance().synth(*sentence, false);
+    rate = Espeak::instance().sampleRate();
   } else if (isVoicePath(path) && voiceSsml(path, ssml) && Espeak::instance().available()) {
     samples = Espeak::instance().synth(ssml, true);
     rate = Espeak::instance().sampleRate();

@@ -1,7 +1,8 @@
 #pragma once
 // Finds the file behind a resource path, making a stand-in when the real one is missing:
-// - "voices/..." clips are spoken by espeak-ng from their key ("voices/numbers/number_15.mp3"
-//   says "number 15"; a lone letter is read as that letter);
+// - "voices/..." clips are spoken by espeak-ng: the sentence their folder's text table gives
+//   (VoiceTexts.h), else their key ("voices/numbers/number_15.mp3" says "number 15"; a lone
+//   letter is read as that letter);
 // - any other sound becomes a short soft tone whose pitch and length come from a hash of the path;
 // - background music (loaded as a stream) becomes a quiet, slow four-note pattern, so a looping
 //   stand-in does not beep.

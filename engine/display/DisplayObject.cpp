@@ -28,7 +28,13 @@ void DisplayObject::toFront() {
   if (i < 0) return;
   auto self = p->children_[static_cast<std::size_t>(i)];
   p->children_.erase(p->children_.begin() + i);
-  p->children_.push_back(std::move(self));
+  // Below the child its group keeps on top, if that is another.
+  auto top = p->onTop();
+  if (top && top.get() != this) {
+    p->children_.insert(p->children_.begin() + p->indexOf(top.get()), std::move(self));
+  } else {
+    p->children_.push_back(std::move(self));
+  }
 }
 
 void DisplayObject::toBack() {

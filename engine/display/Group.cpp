@@ -31,10 +31,24 @@ std::shared_ptr<DisplayObject> Group::insert(std::size_t index, std::shared_ptr<
     child->parent_ = nullptr;
   }
   index = std::min(index, children_.size());
+  // Below the child kept on top.
+  if (auto top = onTop(); top && top != child) index = std::min(index, static_cast<std::size_t>(indexOf(top.get())));
   child->parent_ = this;
   child->removed_ = false;
   children_.insert(children_.begin() + static_cast<long>(index), child);
   return child;
+}
+
+void Group::keepOnTop(const std::shared_ptr<DisplayObject>& child) {
+  onTop_.reset();
+  if (!child || child->parent_ != this) return;
+  child->toFront();
+  onTop_ = child;
+}
+
+std::shared_ptr<DisplayObject> Group::onTop() const {
+  auto top = onTop_.lock();
+  return top && top->parent_ == this ? top : nullptr;
 }
 
 void Group::detachChild(std::size_t index) {

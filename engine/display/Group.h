@@ -33,6 +33,13 @@ class Group : public DisplayObject {
   const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
   // Index of a child, or -1.
   long indexOf(const DisplayObject* child) const;
+  // Keeps one child above every other: later inserts and toFront() calls of the other
+  // children land below it (a cover that nothing may be drawn over). The child is brought to
+  // the front now; nullptr, or the child leaving the group, ends it.
+  void keepOnTop(const std::shared_ptr<DisplayObject>& child);
+  // The child kept on top, or nullptr.
+  std::shared_ptr<DisplayObject> onTop() const;
+
   // First descendant (depth first, in drawing order) with this name, or nullptr.
   std::shared_ptr<DisplayObject> findByName(std::string_view name) const;
 
@@ -80,6 +87,7 @@ class Group : public DisplayObject {
   std::vector<std::shared_ptr<DisplayObject>> children_;
   std::optional<Bounds> clip_;
   std::shared_ptr<DisplayObject> mask_;
+  std::weak_ptr<DisplayObject> onTop_;
   bool isContainer_ = false;
 };
 

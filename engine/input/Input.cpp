@@ -310,6 +310,37 @@ void Input::setFocus(DisplayObject* object, int id) {
   focus_[id] = object->weak_from_this();
 }
 
+int Input::cancelTouchesUnder(const DisplayObject& root, const DisplayObject* spare) {
+  auto within = [](const DisplayObject* o, const DisplayObject* top) {
+    for (; o && top; o = o->parent())
+      if (o == top) return true;
+    return false;
+  };
+  std::vector<std::pair<int, std::shared_ptr<DisplayObject>>> held;
+  for (auto& [id, weak] : focus_) {
+    auto o = weak.lock();
+    if (o && within(o.get(), &root) && !within(o.get(), spare)) held.emplace_back(id, std::move(o));
+  }
+  for (auto& [id, o] : held) {
+    focus_.erase(id);
+    // The finger is still down: its later phases are hit-tested, and it is no tap.
+    consumedTouches_[id] = true;
+    auto st = touches_.count(id) ? touches_[id] : TouchState{};
+    TouchEvent ev;
+    ev.name = "touch";
+    ev.phase = TouchPhase::Cancelled;
+    ev.id = id;
+    ev.x = ev.xStart = st.xStart;
+    ev.y = ev.yStart = st.yStart;
+    ev.time = clock_.nowMs();
+    ev.target = o.get();
+    o->dispatchEvent(ev);
+    // The holder may take the focus again from its cancelled handler; it does not keep it.
+    focus_.erase(id);
+  }
+  return static_cast<int>(held.size());
+}
+
 void Input::setFocus(DisplayObject* object) {
   if (!object) {
     focus_.clear();

@@ -70,6 +70,10 @@ class Input {
   // Focus for every touch (single-touch style); nullptr releases it.
   void setFocus(DisplayObject* object);
   DisplayObject* focus(int id) const;
+  // Ends, for the objects that hold them, the touches held by objects in `root`'s subtree
+  // (except `spare`'s): each holder gets a cancelled event and loses the focus, so the rest of
+  // that finger goes to hit testing like a new touch's. Returns how many were cancelled.
+  int cancelTouchesUnder(const DisplayObject& root, const DisplayObject* spare = nullptr);
 
   // --- screen-wide listeners, called in the order they were added
   HandlerId addTouchListener(TouchHandler fn);

@@ -71,6 +71,15 @@ std::optional<RgbaImage> SheetLibrary::standInImage(std::string_view imagePath, 
   return paintSheet(*data, label, phases, maxSide_);
 }
 
+std::optional<SheetLibrary::StandInFrames> SheetLibrary::standInFrames(std::string_view imagePath) {
+  auto module = moduleForImagePath(imagePath);
+  if (!module) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Entry& e = entry(*module);
+  if (e.data->empty()) return std::nullopt;
+  return StandInFrames{*module, e.data, e.phase};
+}
+
 const SheetLibrary::Entry& SheetLibrary::entry(std::string_view modulePath) {
   auto it = cache_.find(modulePath);
   if (it != cache_.end()) return it->second;

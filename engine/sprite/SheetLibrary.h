@@ -45,6 +45,15 @@ class SheetLibrary {
   // size capped at maxSide()).
   std::optional<RgbaImage> standInImage(std::string_view imagePath, int width = 0, int height = 0);
 
+  // The data a sheet image's stand-in is drawn from, with each frame's place in its animation
+  // (empty when the data came from a file), or nothing when the path names no sheet with frames.
+  struct StandInFrames {
+    std::string module;
+    std::shared_ptr<const SpriteSheetData> data;
+    std::vector<float> phase;
+  };
+  std::optional<StandInFrames> standInFrames(std::string_view imagePath);
+
   // Whether an image path belongs to a sheet this library can make a stand-in for: listed in
   // the sheet list, or with a data file beside it. Loads nothing and logs nothing.
   bool knowsImage(std::string_view imagePath) const;

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/Pictures.h"
 #include "engine/core/Log.h"
+#include "engine/sprite/SheetPictures.h"
 
 namespace eng {
 
@@ -32,6 +34,16 @@ std::shared_ptr<const SpriteSheetData> loadSpriteSheetData(std::string_view modu
 int registerSheetStandIns(SheetLibrary& library) {
   return registerStandInGenerator([&library](std::string_view path) { return library.knowsImage(path); },
                                   [&library](std::string_view path, int width, int height) -> PixelImage {
+                                    // A sheet with a picture rule shows its emoji, posed per frame.
+                                    if (auto frames = library.standInFrames(path)) {
+                                      auto table = pictureTable();
+                                      if (const PictureRule* rule = table->findSheet(frames->module, path)) {
+                                        PixelImage posed = paintSheetPictures(*frames->data, frames->phase,
+                                                                              *rule, path, width, height);
+                                        if (!posed.empty()) return posed;
+                                      }
+                                    }
+                                    noteLabelledStandIn(path);
                                     auto img = library.standInImage(path, width, height);
                                     if (!img || img->width <= 0 || img->height <= 0)
                                       return makeDefaultStandIn(path, width, height);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Group.h"
 
 namespace eng {
 namespace {
@@ -241,6 +242,27 @@ int TweenManager::pauseAll() {
   double now = clock_.nowMs();
   return forEachMatching([](const Tween&) { return true; }, [&](TweenId id) { return pauseAt(id, now); });
 }
+std::vector<TweenId> TweenManager::pauseUnder(const DisplayObject& root) {
+  double now = clock_.nowMs();
+  std::vector<TweenId> paused;
+  auto under = [&root](const DisplayObject* o) {
+    for (; o; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  };
+  forEachMatching(
+      [&](const Tween& t) {
+        auto o = t.object.lock();
+        return o && !t.paused && under(o.get());
+      },
+      [&](TweenId id) {
+        if (!pauseAt(id, now)) return false;
+        paused.push_back(id);
+        return true;
+      });
+  return paused;
+}
+
 int TweenManager::resumeObject(const DisplayObject* object) {
   if (!object) return 0;
   double now = clock_.nowMs();

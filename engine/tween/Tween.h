@@ -66,6 +66,9 @@ class TweenManager {
   int pauseObject(const DisplayObject* object);
   int pauseTag(std::string_view tag);
   int pauseAll();
+  // Pauses the running tweens whose target lies in `root`'s subtree (root included) and gives
+  // their handles, so exactly those can be resumed.
+  std::vector<TweenId> pauseUnder(const DisplayObject& root);
   bool resume(TweenId id);
   int resumeObject(const DisplayObject* object);
   int resumeTag(std::string_view tag);

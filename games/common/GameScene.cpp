@@ -125,6 +125,9 @@ void GameScene::handleDestroy() {
   for (auto id : tweens_) engine().tweens().cancel(id);
   tweens_.clear();
   pausedTweens_.clear();
+  heldTimers_.clear();
+  heldTweens_.clear();
+  held_ = false;
   for (auto& id : hooks_) engine().removeFrameHook(id);
   hooks_.clear();
   if (auto* audio = engine().findService<eng::Audio>()) {
@@ -190,6 +193,17 @@ std::vector<std::shared_ptr<eng::Image>> GameScene::layBackground(int copies, co
   return out;
 }
 
+void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step) {
+  if (copies.size() < 2) return;
+  auto& a = copies[0];
+  auto& b = copies[1];
+  a->x -= step;
+  b->x -= step;
+  float left = static_cast<float>(app_.screenLeft);
+  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
+  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+}
+
 std::shared_ptr<Button> GameScene::makeExitUI() {
   auto view = view_.lock();
   if (!view) return nullptr;
@@ -219,6 +233,7 @@ eng::TimerId GameScene::after(double ms, std::function<void()> fn) {
       },
       1, weak);
   timers_.push_back(id);
+  if (held_ && engine().timers().pause(id)) heldTimers_.push_back(id);
   return id;
 }
 
@@ -248,7 +263,7 @@ eng::TweenId GameScene::tweenTo(const std::shared_ptr<eng::DisplayObject>& objec
   if (destroyed_ || !object) return 0;
   prune();
   eng::TweenId id = engine().tweens().to(object, props, guarded(std::move(options)));
-  if (id) tweens_.push_back(id);
+  track(id);
   return id;
 }
 
@@ -257,8 +272,15 @@ eng::TweenId GameScene::tweenFrom(const std::shared_ptr<eng::DisplayObject>& obj
   if (destroyed_ || !object) return 0;
   prune();
   eng::TweenId id = engine().tweens().from(object, props, guarded(std::move(options)));
-  if (id) tweens_.push_back(id);
+  track(id);
   return id;
+}
+
+void GameScene::track(eng::TweenId id) {
+  if (!id) return;
+  tweens_.push_back(id);
+  // Started while the play is held: it waits for the release.
+  if (held_ && engine().tweens().pause(id)) heldTweens_.push_back(id);
 }
 
 void GameScene::cancelTimer(eng::TimerId& id) {
@@ -285,12 +307,35 @@ void GameScene::resumeTweens() {
   pausedTweens_.clear();
 }
 
+void GameScene::holdPlay() {
+  if (held_ || destroyed_) return;
+  held_ = true;
+  prune();
+  auto& timers = engine().timers();
+  for (auto id : timers_)
+    if (!timers.isPaused(id) && timers.pause(id)) heldTimers_.push_back(id);
+  auto& tweens = engine().tweens();
+  if (auto view = view_.lock()) heldTweens_ = tweens.pauseUnder(*view);
+  // Tweens of the frame whose objects lie elsewhere (on the stage) wait too.
+  for (auto id : tweens_)
+    if (!tweens.isPaused(id) && tweens.pause(id)) heldTweens_.push_back(id);
+}
+
+void GameScene::releasePlay() {
+  if (!held_) return;
+  held_ = false;
+  for (auto id : heldTimers_) engine().timers().resume(id);
+  heldTimers_.clear();
+  for (auto id : heldTweens_) engine().tweens().resume(id);
+  heldTweens_.clear();
+}
+
 eng::HookId GameScene::addEnterFrame(std::function<void(double)> fn) {
   if (destroyed_) return 0;
   std::weak_ptr<GameScene> weak = weak_from_this();
   eng::HookId id = engine().addFrameHook(eng::FramePhase::EnterFrame, [weak, fn = std::move(fn)](double now) {
     auto game = weak.lock();
-    if (!game || !game->active_) return;
+    if (!game || !game->active_ || game->held_) return;
     guardedStep(game->key_, "a frame step", [&] { fn(now); });
   });
   hooks_.push_back(id);

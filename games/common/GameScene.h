@@ -1,6 +1,14 @@
 #pragma once
 // The frame every game scene follows.
 //
+// Where games live: one folder per game, games/<subject>/<key>/ (subject math, language or
+// science; key the game's lesson key, which is also its scene name), holding all of that
+// game's code, as games/math/numbers/ does. Code the games share lives here in games/common/.
+// Every .cpp under games/ is compiled (games/CMakeLists.txt), so a new game adds its folder,
+// one #include and one register line in games/game_registry.cpp, and its tests folder. Every
+// game also adds its picture rules to assets/pictures.json (so no child sees a file name) and
+// its voice texts to assets/voices/<folder>/standin_texts.json (so no child hears a clip key).
+//
 // A game is a subclass of GameScene, made afresh for every visit (the scene's factory makes a
 // new object, and the menu removes the scene when it shows again). The frame turns the scene
 // manager's four events into the game's hooks, in this order:
@@ -26,6 +34,12 @@
 // Delayed steps: after(), nextGameAfter(), tweenTo() and tweenFrom() give timers and tweens
 // whose callbacks run only while the scene is active; they hold the scene weakly, so a late
 // callback after the scene was removed finds nothing and does nothing.
+//
+// Holding the play (the options panel does it while it is open over a game that pauses):
+// holdPlay() pauses the scene's delayed steps and every tween of an object in the view, and
+// until releasePlay() delayed steps and tweens made through the frame start paused and the
+// per-frame listeners made with addEnterFrame wait. A game that makes its timers and tweens
+// through the frame gets this without any code of its own.
 //
 //   class MyGame : public GameScene {
 //    public:
@@ -117,6 +131,10 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // The background image ("images/bg/" + bgList[key] + ".jpg" unless `image` names one) at
   // bg_sizes / 1.25, centred; `copies` side by side, each one image width right of the last.
   std::vector<std::shared_ptr<eng::Image>> layBackground(int copies = 1, const std::string& image = {});
+  // One frame of a scrolling background laid as two copies: both move `step` units left, and a
+  // copy whose centre has passed half its width beyond the screen's left edge goes directly
+  // to the right of the other.
+  void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step);
   // qel.makeExitUI(view).
   std::shared_ptr<Button> makeExitUI();
 
@@ -140,6 +158,10 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // exactly those.
   void pauseTweens();
   void resumeTweens();
+  // Holds the play (see the file comment); releasePlay resumes exactly what the hold paused.
+  void holdPlay();
+  void releasePlay();
+  bool isPlayHeld() const { return held_; }
   // A per-frame listener, removed by the frame in hide "will"; fn runs only while active.
   eng::HookId addEnterFrame(std::function<void(double nowMs)> fn);
   void removeEnterFrame(eng::HookId& id);
@@ -175,6 +197,7 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   void handleDestroy();
   void prune();
   eng::TweenOptions guarded(eng::TweenOptions options);
+  void track(eng::TweenId id);
 
   App& app_;
   std::string key_;
@@ -182,11 +205,14 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   bool active_ = false;
   bool inputLock_ = false;
   bool destroyed_ = false;
+  bool held_ = false;
   std::weak_ptr<eng::Group> view_;
   std::shared_ptr<Button> exitUI_;
   std::vector<eng::TimerId> timers_;
   std::vector<eng::TweenId> tweens_;
   std::vector<eng::TweenId> pausedTweens_;
+  std::vector<eng::TimerId> heldTimers_;
+  std::vector<eng::TweenId> heldTweens_;
   std::vector<eng::HookId> hooks_;
   std::vector<std::pair<std::string, eng::Sound>> clips_;
 };

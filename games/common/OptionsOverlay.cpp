@@ -5,7 +5,9 @@
 
 #include "app/App.h"
 #include "app/ui.h"
+#include "engine/core/Engine.h"
 #include "engine/display/Display.h"
+#include "engine/input/Input.h"
 #include "games/common/GameScene.h"
 #include "toolkit/qel.h"
 
@@ -13,10 +15,8 @@ namespace lumora {
 
 namespace {
 
-constexpr float kCaptionSize = 48, kCaptionBorder = 4, kCaptionAbove = 100;
+constexpr float kCaptionAbove = 100;
 constexpr float kNoteSize = 36, kNoteBorder = 3, kNoteBelow = 100;
-constexpr float kLabelSize = 54;
-constexpr float kLongW = 288, kShortW = 181, kButtonH = 94, kPressed = 1.05f;
 constexpr float kSaveDx = 210, kSaveDy = 225;
 constexpr float kToastSize = 40, kToastFromBottom = 35;
 constexpr double kToastMs = 2000;
@@ -26,17 +26,17 @@ std::string lowered(std::string s) {
   return s;
 }
 
-ButtonOptions buttonOptions(bool longButton, const std::string& text) {
+ButtonOptions buttonOptions(bool longButton, const OptionButtonLook& look, const std::string& text) {
   ButtonOptions o;
   o.defaultSrc = longButton ? "images/button_blue_long.png" : "images/button_blue.png";
   o.overSrc = o.defaultSrc;
-  o.defaultX = longButton ? kLongW : kShortW;
-  o.defaultY = kButtonH;
-  o.overX = o.defaultX / kPressed;
-  o.overY = kButtonH / kPressed;
+  o.defaultX = look.width;
+  o.defaultY = look.height;
+  o.overX = look.pressedWidth;
+  o.overY = look.pressedHeight;
   o.text = text;
   o.font = kAppFont;
-  o.size = kLabelSize;
+  o.size = look.labelSize;
   o.emboss = true;
   return o;
 }
@@ -76,19 +76,22 @@ OptionsOverlay::~OptionsOverlay() = default;
 std::shared_ptr<OptionsOverlay> OptionsOverlay::create(GameScene& game, OptionsConfig config) {
   std::shared_ptr<OptionsOverlay> overlay(new OptionsOverlay(game, std::move(config)));
   App& app = game.app();
+  const OptionsConfig& c = overlay->config_;
   ButtonOptions o;
   o.defaultSrc = kButtonImage;
   o.overSrc = kButtonImage;
-  o.defaultX = o.defaultY = 100;
-  o.overX = o.overY = 98;
+  o.defaultX = c.buttonWidth;
+  o.defaultY = c.buttonHeight;
+  o.overX = c.buttonPressedWidth;
+  o.overY = c.buttonPressedHeight;
   std::weak_ptr<OptionsOverlay> weak = overlay;
   o.onRelease = [weak](eng::TouchEvent&) {
     if (auto ov = weak.lock()) ov->open();
   };
   overlay->button_ = app.ui.newButton(o);
   overlay->button_->name = kButtonName;
-  overlay->button_->x = static_cast<float>(app.screenLeft + 60);
-  overlay->button_->y = static_cast<float>(app.screenTop + 74);
+  overlay->button_->x = c.buttonX.value_or(static_cast<float>(app.screenLeft + 60));
+  overlay->button_->y = c.buttonY.value_or(static_cast<float>(app.screenTop + 74));
   if (auto* view = game.view()) view->insert(overlay->button_);
   return overlay;
 }
@@ -100,15 +103,43 @@ void OptionsOverlay::setButtonVisible(bool visible) {
 std::string OptionsOverlay::storedLabel(const OptionRow& row) {
   SettingValue v = game_.childSetting(row.prefix, row.defaultValue);
   if (row.kind == OptionRow::Kind::Toggle) return v.text() == "true" ? "On" : "Off";
+  if (row.stored == OptionRow::StoredForm::Number && !row.numbers.empty()) {
+    // The choice whose number is stored; a value of no choice shows as it reads.
+    if (auto n = v.number()) {
+      for (std::size_t i = 0; i < row.numbers.size() && i < row.choices.size(); ++i)
+        if (row.numbers[i] == *n) return row.choices[i];
+    }
+  }
   return QelLibrary::firstToUpper(v.text());
+}
+
+SettingValue OptionsOverlay::storedValue(const OptionRow& row, const std::string& label) {
+  switch (row.stored) {
+    case OptionRow::StoredForm::AsShown: return label;
+    case OptionRow::StoredForm::Number: {
+      if (!row.numbers.empty()) {
+        auto it = std::find(row.choices.begin(), row.choices.end(), label);
+        auto i = static_cast<std::size_t>(it - row.choices.begin());
+        if (it != row.choices.end() && i < row.numbers.size()) return row.numbers[i];
+      }
+      if (auto n = SettingValue(label).number()) return *n;
+      return label;  // a label outside the cycle that reads as no number: kept as it is
+    }
+    case OptionRow::StoredForm::LowerCase: break;
+  }
+  return lowered(label);
 }
 
 void OptionsOverlay::open() {
   if (isOpen() || !game_.isActive()) return;
   if (config_.canOpen && !config_.canOpen()) return;
+  if (config_.pauseGame) game_.holdPlay();
   if (config_.onOpen) config_.onOpen();
   game_.playSound("pop");
   build();
+  // A finger already down on the game (a drag, a press) ends here: no touch reaches the
+  // game while the panel is open.
+  if (auto* view = game_.view()) game_.app().engine.input().cancelTouchesUnder(*view, button_.get());
 }
 
 void OptionsOverlay::build() {
@@ -120,6 +151,8 @@ void OptionsOverlay::build() {
   auto group = eng::newGroup(view);
   group->name = kGroupName;
   group_ = group;
+  // Whatever the game adds or brings forward while the panel is open stays under the cover.
+  view->keepOnTop(group);
 
   auto cover = eng::newRect(group.get(), mx, my, static_cast<float>(app.screenWidth + 200),
                             static_cast<float>(app.screenHeight + 200));
@@ -135,7 +168,8 @@ void OptionsOverlay::build() {
   for (std::size_t i = 0; i < config_.rows.size(); ++i) {
     const OptionRow& row = config_.rows[i];
     std::string label = storedLabel(row);
-    auto opts = buttonOptions(row.kind == OptionRow::Kind::Selector, label);
+    bool selector = row.kind == OptionRow::Kind::Selector;
+    auto opts = buttonOptions(selector, selector ? config_.selectorLook : config_.toggleLook, label);
     opts.onRelease = [weak, i](eng::TouchEvent&) {
       if (auto ov = weak.lock()) ov->advanceRow(i);
     };
@@ -144,7 +178,8 @@ void OptionsOverlay::build() {
     b->y = row.y;
     b->name = "optionRow" + std::to_string(i + 1);
     group->insert(b);
-    auto caption = app.qel.makeCustomText(row.caption, kAppFont, kCaptionSize, kCaptionBorder);
+    auto caption = app.qel.makeCustomText(row.caption, kAppFont, config_.captionSize,
+                                          config_.captionBorder);
     caption->x = row.x;
     caption->y = row.y - kCaptionAbove;
     group->insert(caption);
@@ -152,7 +187,7 @@ void OptionsOverlay::build() {
     labels_.push_back(label);
   }
 
-  auto save = buttonOptions(true, "Save");
+  auto save = buttonOptions(true, config_.actionLook, "Save");
   save.onRelease = [weak](eng::TouchEvent&) {
     if (auto ov = weak.lock()) ov->save();
   };
@@ -162,7 +197,7 @@ void OptionsOverlay::build() {
   saveButton->name = "optionsSave";
   group->insert(saveButton);
 
-  auto cancel = buttonOptions(true, "Cancel");
+  auto cancel = buttonOptions(true, config_.actionLook, "Cancel");
   cancel.onRelease = [weak](eng::TouchEvent&) {
     if (auto ov = weak.lock()) ov->cancel();
   };
@@ -218,7 +253,7 @@ bool OptionsOverlay::save() {
     if (row.kind == OptionRow::Kind::Toggle) {
       game_.setChildSetting(row.prefix, labels_[i] == "On");
     } else {
-      game_.setChildSetting(row.prefix, lowered(labels_[i]));
+      game_.setChildSetting(row.prefix, storedValue(row, labels_[i]));
     }
   }
   if (config_.onSaved) config_.onSaved();
@@ -236,6 +271,7 @@ void OptionsOverlay::close() {
   group_.reset();
   rowButtons_.clear();
   labels_.clear();
+  if (config_.pauseGame) game_.releasePlay();
   if (config_.onClose) config_.onClose();
 }
 

@@ -9,9 +9,18 @@
 //   c.rows = {OptionRow::selector("Speed", {"Slow", "Normal", "Fast"}, "numbers_speed", "normal", x, y),
 //             OptionRow::toggle("Odd/Even", "numbers_type1", true, x, y, true), ...};
 //   c.note = "Changes will be applied on the next wave";
-//   c.onOpen = [..] { paused = true; game.pauseTweens(); };
-//   c.onClose = [..] { game.resumeTweens(); paused = false; };
+//   c.onOpen = [..] { paused = true; };      // the game's own paused flag
+//   c.onClose = [..] { paused = false; };
 //   options = OptionsOverlay::create(game, std::move(c));
+//
+// What a game may choose, each with the usual value as its default: how a selector stores its
+// label (lower case, as shown, or as a number), the options button's size and place, the
+// looks of the rows and of Save and Cancel, the cover's alpha, and whether the game pauses
+// behind the open panel (pauseGame; with it the frame holds the play: see GameScene.h).
+//
+// Whatever the choices, while the panel is open it stays above everything the game adds to
+// its view or brings to the front, and no touch reaches the game (a finger already down on
+// the game is cancelled when the panel opens).
 //
 // Save with family toggles that all show "Off" refuses with the toast "One game must be set
 // to On" and stays open. The panel pushes no closer on the back-button stack: it closes only
@@ -19,6 +28,7 @@
 // included).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +45,13 @@ class GameScene;
 
 struct OptionRow {
   enum class Kind { Selector, Toggle };
+  // How a selector's label is stored on Save.
+  enum class StoredForm {
+    LowerCase,  // "Normal" -> "normal"
+    AsShown,    // "Normal" -> "Normal"
+    Number,     // the choice's entry of `numbers` ("Set Time" -> 1); without them the label
+                // read as a number ("3" -> 3)
+  };
   Kind kind = Kind::Toggle;
   std::string caption;
   std::vector<std::string> choices;  // a selector's cycle, as shown ("Slow", "Normal", "Fast")
@@ -42,6 +59,8 @@ struct OptionRow {
   SettingValue defaultValue;
   float x = 0, y = 0;                // the button's centre
   bool family = false;               // a toggle that switches one family of questions
+  StoredForm stored = StoredForm::LowerCase;
+  std::vector<double> numbers;       // StoredForm::Number: the value of each choice, in order
 
   static OptionRow selector(std::string caption, std::vector<std::string> choices, std::string prefix,
                             SettingValue def, float x, float y);
@@ -49,13 +68,33 @@ struct OptionRow {
                           bool family);
 };
 
+// The size of a button of the panel (pressed: the size drawn while a finger holds it) and its
+// label's size.
+struct OptionButtonLook {
+  float width = 0, height = 0, pressedWidth = 0, pressedHeight = 0;
+  float labelSize = 54;
+};
+
 struct OptionsConfig {
   std::vector<OptionRow> rows;
   std::string note;           // said when changes apply; empty: none
   float coverAlpha = 0.9f;
+  // The options button: 100 x 100 (98 x 98 pressed) at (screenLeft + 60, screenTop + 74)
+  // unless the game places it elsewhere.
+  float buttonWidth = 100, buttonHeight = 100, buttonPressedWidth = 98, buttonPressedHeight = 98;
+  std::optional<float> buttonX, buttonY;
+  // The rows' and Save/Cancel's looks, and the captions over the rows.
+  OptionButtonLook selectorLook{288, 94, 288 / 1.05f, 94 / 1.05f, 54};
+  OptionButtonLook toggleLook{181, 94, 181 / 1.05f, 94 / 1.05f, 54};
+  OptionButtonLook actionLook{288, 94, 288 / 1.05f, 94 / 1.05f, 54};
+  float captionSize = 48, captionBorder = 4;
+  // Whether the game pauses behind the open panel; false: it plays on (a game whose moves
+  // only wait for the child).
+  bool pauseGame = true;
   // Refuses the opening when it returns false (a game that guards on its input lock).
   std::function<bool()> canOpen;
-  // The game pauses its motion here, and resumes it on close.
+  // After the frame has paused the game (with pauseGame): the game stops what it keeps
+  // moving itself (its paused flag); onClose undoes it, after the frame has resumed the game.
   std::function<void()> onOpen;
   std::function<void()> onClose;
   // After Save has stored the values, before the panel closes: the game updates what it keeps
@@ -98,6 +137,7 @@ class OptionsOverlay : public std::enable_shared_from_this<OptionsOverlay> {
   void build();
   void close();
   std::string storedLabel(const OptionRow& row);
+  static SettingValue storedValue(const OptionRow& row, const std::string& label);
 
   GameScene& game_;
   OptionsConfig config_;

@@ -11,6 +11,7 @@
 #include "engine/display/Text.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
+#include "games/common/GameScene.h"
 #include "games/standin/standin_scenes.h"
 #include "records/cloud.h"
 
@@ -141,11 +142,14 @@ TEST(StandinGames, ExitTakesTwoTapsWithin1200MsAndReturnsToTheMenu) {
   ASSERT_EQ(f.driver->currentScene(), "selectLevel");
   for (const auto& key : a.games) EXPECT_TRUE(f.engine().scenes().isRegistered(key)) << key;
 
-  ASSERT_TRUE(f.driver->tapName("tile_place"));
+  // A game on the first screen of tiles, played by its stand-in whether or not it has a scene
+  // of its own by now.
+  GameScene::registerGame(a, "synonyms", [&a] { return makeStandinGame(a, "synonyms"); });
+  ASSERT_TRUE(f.driver->tapName("tile_synonyms"));
   f.driver->advance(1100);
-  ASSERT_EQ(f.driver->currentScene(), "place");
+  ASSERT_EQ(f.driver->currentScene(), "synonyms");
   EXPECT_FALSE(a.onSelectLevel);
-  ASSERT_TRUE(f.driver->findByText("Place Values"));
+  ASSERT_TRUE(f.driver->findByText("Synonyms & Antonyms"));
 
   // Two taps of the exit control in a row leave, with the 500 ms cross-fade.
   ASSERT_TRUE(f.driver->tapName("exitButton"));
@@ -158,7 +162,7 @@ TEST(StandinGames, ExitTakesTwoTapsWithin1200MsAndReturnsToTheMenu) {
   // The menu removed the game's scene, so the next visit starts fresh.
   f.driver->advance(100);
   auto made = f.engine().scenes().madeScenes();
-  EXPECT_EQ(std::count(made.begin(), made.end(), "place"), 0);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "synonyms"), 0);
 
   // The back key inside a game is swallowed and leaves the game where it is.
   ASSERT_TRUE(f.driver->tapName("tile_time"));

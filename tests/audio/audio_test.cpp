@@ -13,6 +13,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/StandIns.h"
+#include "engine/audio/VoiceTexts.h"
 #include "engine/audio/TextToSpeech.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/Clock.h"
@@ -581,3 +582,54 @@ TEST_F(MixerTest, MixerBackendCompletesAndStopsInRealTime) {
 }
 
 }  // namespace
+
+// ---- voice text tables ----
+
+TEST_F(AudioTest, VoiceTextTableGivesTheSentenceARealClipStillWins) {
+  eng::resetVoiceTexts();
+  fs::create_directories(assets() / "voices" / "punctuation");
+  std::ofstream(assets() / "voices" / "punctuation" / "standin_texts.json")
+      << R"({"1": "one", "long": "Put a full stop at the end of every sentence you write.",)"
+      << R"( "bad": 5, "empty": "", "real": "never spoken"})";
+  writeWav(assets() / "voices" / "punctuation" / "real.mp3", 777);
+  LogCapture log;
+
+  // Listed, unlisted, badly listed, and in another folder with no table.
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "voices/punctuation/1.mp3"), "one");
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "voices/punctuation/2.mp3"), std::nullopt);
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "voices/punctuation/bad.mp3"), std::nullopt);
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "voices/other/1.mp3"), std::nullopt);
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "sounds/1.mp3"), std::nullopt);
+  EXPECT_EQ(eng::voiceSentence(assets().string(), "voices/../punctuation/1.mp3"), std::nullopt);
+  // One line per bad entry, naming it.
+  int badLines = 0;
+  for (const auto& l : log.lines) badLines += l.find("skipped") != std::string::npos;
+  EXPECT_EQ(badLines, 2);
+  EXPECT_TRUE(log.contains("\"bad\""));
+  EXPECT_TRUE(log.contains("\"empty\""));
+
+  Audio& a = audio();
+  // The sentence is spoken, not the key: far longer than "long" would be.
+  Sound sentence = a.loadSound("voices/punctuation/long.mp3");
+  ASSERT_TRUE(sentence);
+  EXPECT_GT(sentence.durationMs, 2000);
+  EXPECT_NE(a.sourceFile(sentence), (cache() / "voices/punctuation/long.mp3.wav").string());
+  Sound key = a.loadSound("voices/punctuation/2.mp3");
+  ASSERT_TRUE(key);
+  EXPECT_LT(key.durationMs, 1500);
+  // A real clip beats its table entry.
+  Sound real = a.loadSound("voices/punctuation/real.mp3");
+  EXPECT_NEAR(real.durationMs, 777, 0.5);
+  EXPECT_EQ(a.standIns().generatedCount(), 2);
+
+  // Registered content text comes before the table, and a changed sentence is spoken afresh
+  // rather than read back from the cache.
+  eng::registerVoiceText("punctuation", "long", "Yes.");
+  eng::StandIns fresh(assets().string(), cache().string());
+  std::string error;
+  const std::string file = fresh.standInFile("voices/punctuation/long.mp3", error);
+  ASSERT_FALSE(file.empty()) << error;
+  EXPECT_NE(file, a.sourceFile(sentence));
+  EXPECT_EQ(fresh.generatedCount(), 1);
+  eng::resetVoiceTexts();
+}

@@ -51,6 +51,25 @@ TEST(DisplayTree, InsertOrderToFrontToBackAndRemove) {
   EXPECT_EQ(other->numChildren(), 1u);
 }
 
+TEST(DisplayTree, AChildKeptOnTopStaysAboveLaterInsertsAndToFront) {
+  auto root = newGroup();
+  auto a = newRect(root.get(), 0, 0, 10, 10);
+  auto cover = newRect(root.get(), 0, 0, 10, 10);
+  auto b = newRect(root.get(), 0, 0, 10, 10);
+  root->keepOnTop(cover);
+  EXPECT_EQ(root->children().back(), cover);  // brought forward at once
+  auto c = newRect(root.get(), 0, 0, 10, 10);
+  a->toFront();
+  root->insert(99, b);
+  EXPECT_EQ(root->children(), (std::vector<std::shared_ptr<DisplayObject>>{c, a, b, cover}));
+  // Once the kept child leaves, order is plain again.
+  cover->removeSelf();
+  auto d = newRect(root.get(), 0, 0, 10, 10);
+  c->toFront();
+  EXPECT_EQ(root->children(), (std::vector<std::shared_ptr<DisplayObject>>{a, b, d, c}));
+  EXPECT_EQ(root->onTop(), nullptr);
+}
+
 TEST(DisplayTree, DestroyedParentLeavesChildrenDetached) {
   auto child = std::make_shared<Rect>(5, 5);
   {

@@ -107,7 +107,7 @@ TEST_F(FilesTest, UnsafeNamesAreRefusedAndTouchNothing) {
   EXPECT_EQ(docsEntries(), std::vector<std::string>{"keep.txt"});
   EXPECT_FALSE(fs::exists(root_ / "x"));
   EXPECT_FALSE(fs::exists(root_ / "docs" / "a"));
-  EXPECT_FALSE(fs::exists("/tmp/x") && slurp("/tmp/x") == "bad");
+  EXPECT_FALSE(fs::is_regular_file("/tmp/x") && slurp("/tmp/x") == "bad");
   EXPECT_EQ(slurp(root_ / "docs" / "keep.txt"), "kept");
   // The log line shows the NUL rather than cutting the name short.
   log_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // A headless app started from a fresh documents folder and run up to the main menu, with the
 // results module and the lesson-plan module in place, for the tests of the game scenes.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -141,6 +142,29 @@ struct GameFixture {
     return n;
   }
   std::size_t objects() { return countObjects(engine().stage()); }
+
+  // What a game could leave behind: display objects on the stage, live timers and tweens.
+  struct Leftovers {
+    std::size_t objects = 0, timers = 0, tweens = 0;
+  };
+  Leftovers leftovers() { return {objects(), engine().timers().count(), engine().tweens().count()}; }
+  // Plays visit(0) to visit(kinds - 1) to fill the caches, then `visits` more cycling through
+  // the kinds, stopping at a fatal failure. Returns what was alive after the first round and
+  // after the last, each taken once the visits' own leftovers (particles, toasts, the menu's
+  // entrance) have had 5 s to end.
+  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100) {
+    for (int k = 0; k < kinds; ++k) visit(k);
+    driver->advance(5000);
+    Leftovers before = leftovers();
+    for (int i = 0; i < visits && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
+    driver->advance(5000);
+    return {before, leftovers()};
+  }
+  void expectSame(const Leftovers& before, const Leftovers& after) {
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.timers, before.timers);
+    EXPECT_EQ(after.tweens, before.tweens);
+  }
 
   GameTempDir dir;
   std::filesystem::path docs;

@@ -92,7 +92,7 @@ TEST(Splash, PlaysTheLogoThenTheTitleAndReachesTheMenuAfterAboutFiveAndAHalfSeco
   EXPECT_EQ(menuModules(*f.app).imgCache.size(), 4u);
   EXPECT_FALSE(menuModules(*f.app).imgCache[0]->isVisible);
   EXPECT_TRUE(f.app->xpbar);
-  EXPECT_EQ(f.app->bgList.size(), 12u);
+  EXPECT_EQ(f.app->bgList.size(), 15u);
   EXPECT_TRUE(f.app->sounds().has("engine"));
 }
 
@@ -127,12 +127,13 @@ TEST(Splash, TapsDuringTheLogoDoNothing) {
   EXPECT_GE(f.engine().nowMs() - shown, 5450);
 }
 
-TEST(BgList, MapsTheTwelveGamesToTheirBackgrounds) {
+TEST(BgList, MapsTheFifteenGamesToTheirBackgrounds) {
   auto list = makeBgList();
   const std::map<std::string, std::string> expected = {
       {"numbers", "space"},   {"time", "summer"},          {"multiply", "sunset"}, {"multiplybaseball", "baseball"},
       {"alphaorder", "night"}, {"spelling", "dock"},       {"verbs", "asphalt"},   {"punctuation", "buildings"},
-      {"suffixes", "night"},  {"directions", "pirate"},    {"body", "doctor"},     {"matter", "chalkboard"}};
+      {"suffixes", "night"},  {"directions", "pirate"},    {"body", "doctor"},     {"matter", "chalkboard"},
+      {"place", "road"},      {"money", "wood2"},          {"synonyms", "space"}};
   EXPECT_EQ(list, expected);
 }
 

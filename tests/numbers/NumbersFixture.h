@@ -6,7 +6,7 @@
 #include "app/ui.h"
 #include "engine/display/Display.h"
 #include "games/common/OptionsOverlay.h"
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 #include "tests/games_common/GameFixture.h"
 
 namespace lumora::test {
@@ -51,6 +51,12 @@ struct NumbersFixture : GameFixture {
     for (std::size_t i = 0; i < g->ufos().size(); ++i)
       if (g->ufos()[i].fits == fitting) out.push_back(i);
     return out;
+  }
+  void tapButtonNamed(const std::string& name) {
+    auto b = driver->findByName(name);
+    ASSERT_NE(b, nullptr) << name;
+    auto c = b->contentBounds().center();
+    driver->tap(c.x, c.y);
   }
   bool shotDown(std::size_t i) { return !g->ufos()[i].image->isVisible; }
   // Shoots both fitting UFOs; returns once the round is won.

@@ -109,18 +109,6 @@ TEST(NumbersPlay, AWholeWaveFromTheMenuWithScreenshots) {
 
 TEST(NumbersPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
   NumbersFixture f;
-  auto settle = [&] {
-    // Everything of the game that outlives the visit ends within a few seconds (explosion
-    // particles, the toast, the menu's own entrance).
-    f.driver->advance(5000);
-  };
-  struct Counts {
-    std::size_t objects, timers, tweens;
-  };
-  auto counts = [&] {
-    return Counts{f.objects(), f.engine().timers().count(), f.engine().tweens().count()};
-  };
-
   // Visits that leave at different moments: on the ship choice, while announcing, while the
   // UFOs fly, with a shot in flight, right after a crash, with the options panel open.
   auto visit = [&](int kind) {
@@ -139,18 +127,9 @@ TEST(NumbersPlay, AHundredVisitsLeaveNoObjectsTimersOrTweensBehind) {
     ASSERT_TRUE(f.toMenu());
   };
 
-  for (int k = 0; k < 6; ++k) visit(k);  // the first visits fill the caches
-  settle();
-  Counts base = counts();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 6);
-    if (HasFatalFailure()) return;
-  }
-  settle();
-  Counts after = counts();
-  EXPECT_EQ(after.objects, base.objects);
-  EXPECT_EQ(after.timers, base.timers);
-  EXPECT_EQ(after.tweens, base.tweens);
+  auto [before, after] = f.repeatVisits(visit, 6);
+  if (HasFatalFailure()) return;
+  f.expectSame(before, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);  // the menu alone
   EXPECT_EQ(f.results("numbers").size(), 106u);
 }

@@ -64,6 +64,43 @@ TEST(NumbersShots, AFlightEndingWhileAShotFliesLeavesTheRoundToTheShots) {
   ASSERT_TRUE(f.runUntil([&] { return f.g->round() == round + 1; }, 3000));
 }
 
+TEST(NumbersShots, OptionsOpenedBeforeTheReplayHoldItUntilTheyClose) {
+  NumbersFixture f;
+  ASSERT_TRUE(f.start());
+  f.shootWrong();
+  ASSERT_EQ(f.g->lives(), 2);
+  // The button is still up in the second before the replay: open the panel then.
+  auto button = f.g->options()->button();
+  ASSERT_TRUE(button->isVisible);
+  auto c = button->contentBounds().center();
+  f.driver->tap(c.x, c.y);
+  ASSERT_TRUE(f.g->options()->isOpen());
+  auto* group = f.g->options()->button()->parent();
+  auto panel = f.driver->findByName(OptionsOverlay::kGroupName);
+  auto old = f.g->ufos().empty() ? nullptr : f.g->ufos()[0].group;
+
+  f.driver->advance(6000);
+  // No new round launched behind the cover, and the panel is still the top of the view.
+  EXPECT_EQ(f.g->ufos().empty() ? nullptr : f.g->ufos()[0].group, old);
+  EXPECT_EQ(group->children().back(), panel);
+  // Two taps where the exit control is, and a tap on the top lane, reach nothing of the game.
+  auto exit = f.g->exitUI()->contentBounds().center();
+  f.driver->tap(exit.x, exit.y);
+  f.driver->advance(100);
+  f.driver->tap(exit.x, exit.y);
+  f.driver->advance(800);
+  EXPECT_EQ(f.scenes().currentName(), "numbers");
+  EXPECT_EQ(f.results("numbers")[0], (std::pair<long, long>{0, 1}));
+
+  f.tapButtonNamed("optionsCancel");
+  ASSERT_FALSE(f.g->options()->isOpen());
+  ASSERT_TRUE(f.waitFlying());
+  // The replay came after the close, and its UFOs lie under the rule caption only.
+  EXPECT_EQ(f.g->lives(), 2);
+  EXPECT_EQ(group->children().back()->name, "ruleCaption");
+  EXPECT_LT(group->indexOf(f.g->exitUI().get()), group->indexOf(f.g->ufos()[0].group.get()));
+}
+
 TEST(NumbersWaves, ThreeWonRoundsMakeAWaveAndEachWaveFliesFaster) {
   NumbersFixture f;
   ASSERT_TRUE(f.start(4));

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/data/Random.h"
-#include "games/math/numbers_rules.h"
+#include "games/math/numbers/numbers_rules.h"
 
 namespace lumora::numbers {
 namespace {

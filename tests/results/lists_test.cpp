@@ -77,6 +77,20 @@ TEST(RandomArray, APermutationWhenAskedForAllAndAnErrorBeyond) {
   EXPECT_TRUE(fx.qel().getRandomArray(0, 0)->empty());
 }
 
+TEST(RandomArray, TheAvoidedNumberNeverComesAndLeavesOneLessToDraw) {
+  ResultsFixture fx;
+  for (int round = 0; round < 20; ++round) {
+    auto drawn = fx.qel().getRandomArray(4, 5, 3);
+    ASSERT_TRUE(drawn);
+    std::vector<int> sorted = *drawn;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 4, 5}));
+  }
+  EXPECT_FALSE(fx.qel().getRandomArray(5, 5, 3));
+  // An avoided number outside the range takes nothing away.
+  EXPECT_TRUE(fx.qel().getRandomArray(5, 5, 9));
+}
+
 TEST(Shuffle, KeepsEveryElementAsOftenAsBeforeAndMixes) {
   ResultsFixture fx;
   std::vector<int> source = {1, 1, 2, 3, 5, 8, 13, 21, 34, 55};

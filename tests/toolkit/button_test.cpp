@@ -2,6 +2,9 @@
 // runs only for a release inside, and no touch over a button reaches what lies under it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ToolkitFixture.h"
 #include "engine/display/Display.h"
 #include "engine/input/Input.h"
@@ -142,6 +145,71 @@ TEST_F(ButtonTest, FingerFromElsewhereIsSwallowedAndIgnored) {
   EXPECT_EQ(underTouches, 1);
   EXPECT_EQ(releases, 0);
   EXPECT_FALSE(button->isPressed());
+}
+
+TEST_F(ButtonTest, AnInactiveButtonSwallowsTouchesAndRunsNothing) {
+  button->isActive = false;
+  touch(TouchPhase::Began, 600, 400);
+  EXPECT_FALSE(button->isPressed());
+  touch(TouchPhase::Ended, 600, 400);
+  EXPECT_EQ(releases, 0);
+  EXPECT_EQ(underTouches, 0);
+
+  // Turned off while a finger holds it: that touch ends with no action, and the focus is free.
+  button->isActive = true;
+  touch(TouchPhase::Began, 600, 400);
+  EXPECT_TRUE(button->isPressed());
+  button->isActive = false;
+  touch(TouchPhase::Ended, 600, 400);
+  EXPECT_FALSE(button->isPressed());
+  EXPECT_EQ(releases, 0);
+  touch(TouchPhase::Began, 100, 100, 2);
+  EXPECT_EQ(underTouches, 1);
+}
+
+TEST_F(ButtonTest, PressEventAndReleaseActionsInOrderWithTheButtonAsTarget) {
+  std::vector<std::string> seen;
+  auto phaseName = [](TouchPhase p) {
+    switch (p) {
+      case TouchPhase::Began: return "began";
+      case TouchPhase::Moved: return "moved";
+      case TouchPhase::Ended: return "ended";
+      case TouchPhase::Cancelled: return "cancelled";
+    }
+    return "?";
+  };
+  ButtonOptions o = button->options();
+  o.onPress = [&](eng::TouchEvent& e) {
+    EXPECT_NE(dynamic_cast<Button*>(e.target), nullptr);
+    seen.push_back("press");
+  };
+  o.onEvent = [&, phaseName](eng::TouchEvent& e) {
+    EXPECT_EQ(dynamic_cast<Button*>(e.target)->id, "go");
+    seen.push_back(std::string("event:") + phaseName(e.phase));
+  };
+  o.onRelease = [&](eng::TouchEvent&) { seen.push_back("release"); };
+  o.x = 300;
+  o.y = 200;
+  o.id = "go";
+  auto b = fx.ui->newButton(o);
+  EXPECT_FLOAT_EQ(b->x, 300);
+  EXPECT_FLOAT_EQ(b->y, 200);
+  EXPECT_EQ(b->id, "go");
+  EXPECT_EQ(b->text(), "Play");
+  b->setText("Stop");
+  EXPECT_EQ(b->text(), "Stop");
+  fx.engine().sceneLayer().insert(b);
+
+  touch(TouchPhase::Began, 300, 200);
+  touch(TouchPhase::Moved, 320, 210);
+  touch(TouchPhase::Ended, 320, 210);
+  EXPECT_EQ(seen, (std::vector<std::string>{"press", "event:began", "event:moved", "event:ended", "release"}));
+
+  // Lifted outside: the event action still hears the end, the release action does not run.
+  seen.clear();
+  touch(TouchPhase::Began, 300, 200);
+  touch(TouchPhase::Ended, 900, 700);
+  EXPECT_EQ(seen, (std::vector<std::string>{"press", "event:began", "event:ended"}));
 }
 
 TEST_F(ButtonTest, ActionThatRemovesTheButtonIsHarmless) {

@@ -76,7 +76,13 @@ TEST_F(CustomTextTest, FaceColoursByName) {
 
 TEST_F(CustomTextTest, SetCustomTextChangesEveryMemberAndStaysCentred) {
   auto ct = fx.qel->makeCustomText("", kAppFont, 48, -3, "yellow");
+  EXPECT_FLOAT_EQ(ct->textWidth(), ct->face()->width());
+  float emptyWidth = ct->textWidth();
   fx.qel->setCustomText(*ct, "A much longer caption than before");
+  // textWidth follows the new wording and is the face's own, narrower than the outlined group.
+  EXPECT_GT(ct->textWidth(), emptyWidth);
+  EXPECT_FLOAT_EQ(ct->textWidth(), ct->face()->width());
+  EXPECT_LT(ct->textWidth(), ct->width());
   for (const auto& m : ct->members()) {
     EXPECT_EQ(m->text(), "A much longer caption than before");
     EXPECT_GT(m->width(), 0);

@@ -45,6 +45,28 @@ TEST_F(TweenFixture, ToReachesItsValuesExactlyAndCallsBackOnce) {
   EXPECT_EQ(tweens.count(), 0u);
 }
 
+TEST_F(TweenFixture, PauseUnderHoldsTheTweensOfOneSubtreeOnly) {
+  auto branch = eng::newGroup(root.get());
+  auto inside = eng::newRect(eng::newGroup(branch.get()).get(), 0, 0, 10, 10);
+  auto outside = rect();
+  auto already = eng::newRect(branch.get(), 0, 0, 10, 10);
+  tweens.to(inside, {{"x", 300}}, {.time = 300});
+  tweens.to(outside, {{"x", 300}}, {.time = 300});
+  auto pausedBefore = tweens.to(already, {{"x", 300}}, {.time = 300});
+  tweens.pause(pausedBefore);
+  frame();
+  auto held = tweens.pauseUnder(*branch);
+  EXPECT_EQ(held.size(), 1u);  // the one already paused is not the hold's to resume
+  float at = inside->x;
+  frames(3);
+  EXPECT_FLOAT_EQ(inside->x, at);
+  EXPECT_GT(outside->x, at);
+  for (auto id : held) tweens.resume(id);
+  frames(12);
+  EXPECT_FLOAT_EQ(inside->x, 300);
+  EXPECT_FLOAT_EQ(already->x, 0);
+}
+
 TEST_F(TweenFixture, ToReadsItsStartWhenTheDelayEnds) {
   auto r = rect();
   tweens.to(r, {{"x", 100}}, {.time = 100, .delay = 100});

@@ -1,4 +1,4 @@
-#include "games/math/numbers.h"
+#include "games/math/numbers/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,14 +99,7 @@ void NumbersGame::onHideWill() {
 }
 
 void NumbersGame::scroll() {
-  if (paused_ || backgrounds_.size() < 2) return;
-  auto& a = backgrounds_[0];
-  auto& b = backgrounds_[1];
-  a->x -= kScrollPerFrame;
-  b->x -= kScrollPerFrame;
-  float left = static_cast<float>(app().screenLeft);
-  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
-  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+  if (!paused_) scrollBackground(backgrounds_, kScrollPerFrame);
 }
 
 // ---- The options panel ----
@@ -122,14 +115,8 @@ void NumbersGame::buildOptions() {
       OptionRow::selector("Speed", {"Slow", "Normal", "Fast"}, "numbers_speed", numbers::kDefaultSpeed, mx, my),
   };
   c.note = "Changes will be applied on the next wave";
-  c.onOpen = [this] {
-    paused_ = true;
-    pauseTweens();
-  };
-  c.onClose = [this] {
-    resumeTweens();
-    paused_ = false;
-  };
+  c.onOpen = [this] { paused_ = true; };
+  c.onClose = [this] { paused_ = false; };
   c.onSaved = [this] {
     // The base flight time changes at once; the current one keeps its value until the next
     // wave lowers it (to no less than half the new base) or a restart resets it.
@@ -364,9 +351,8 @@ void NumbersGame::launchUfos() {
     ufo.flight = tweenTo(ufo.group, {{"x", targetX}},
                          {.time = flightTime_, .easing = Easing::linear, .onComplete = [this] { ufosReachShip(); }});
   }
+  // Only the rule caption comes forward; the UFOs fly over the exit control.
   if (ruleCaption_) ruleCaption_->toFront();
-  if (options_ && options_->button()) options_->button()->toFront();
-  if (exitUI()) exitUI()->toFront();
 }
 
 void NumbersGame::stopFlights() {

@@ -1,4 +1,4 @@
-#include "games/math/numbers_rules.h"
+#include "games/math/numbers/numbers_rules.h"
 
 #include <algorithm>
 #include <cctype>

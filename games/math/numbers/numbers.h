@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "games/common/GameScene.h"
-#include "games/math/numbers_rules.h"
+#include "games/math/numbers/numbers_rules.h"
 
 namespace eng {
 class DisplayObject;
