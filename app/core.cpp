@@ -211,32 +211,36 @@ ImportBatch Core::importProfileAndCounters(const std::vector<std::string>& games
   return batch;
 }
 
+std::vector<ImportedSticker> Core::parseStickerLines(const std::vector<std::string>& lines, double width,
+                                                    double height, const std::string& fileName) {
+  std::vector<ImportedSticker> stickers;
+  for (const auto& line : lines) {
+    auto pieces = split(line, ',');
+    if (pieces.size() < 3 || pieces[0].empty()) continue;
+    auto x = parseNumber(pieces[1]);
+    auto y = parseNumber(pieces[2]);
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
+    // The name becomes an image path or a sprite name later; only known stickers pass.
+    if (!isKnownStickerName(pieces[0])) {
+      eng::logLine("core: " + fileName + ": skipped unknown sticker \"" + eng::printableName(pieces[0]) + "\"");
+      continue;
+    }
+    // Positions outside the canvas come from a damaged file: they are pulled onto it.
+    stickers.push_back({pieces[0], std::clamp(*x, 0.0, std::max(0.0, width)), std::clamp(*y, 0.0, std::max(0.0, height)),
+                        pieces.size() >= 4 && pieces[3] == "true"});
+  }
+  return stickers;
+}
+
 ImportBatch Core::importStickerFiles() {
   const auto& dir = app_.fileHandler.documentsDir();
-  // Positions outside the canvas come from a damaged file: they are pulled onto it.
-  const double width = std::max(0.0, static_cast<double>(app_.engine.contentWidth()));
-  const double height = std::max(0.0, static_cast<double>(app_.engine.contentHeight()));
   ImportBatch batch;
   for (int n = 1; n <= 6; ++n) {
     std::string name = "stickers_" + std::to_string(n) + ".txt";
     auto lines = eng::readLinesFile(dir / name);
     if (!lines) continue;  // missing (or unreadable): skipped
-    std::vector<ImportedSticker> stickers;
-    for (const auto& line : *lines) {
-      auto pieces = split(line, ',');
-      if (pieces.size() < 3 || pieces[0].empty()) continue;
-      auto x = parseNumber(pieces[1]);
-      auto y = parseNumber(pieces[2]);
-      if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
-      // The name becomes an image path or a sprite name later; only known stickers pass.
-      if (!isKnownStickerName(pieces[0])) {
-        eng::logLine("core: " + name + ": skipped unknown sticker \"" + eng::printableName(pieces[0]) + "\"");
-        continue;
-      }
-      stickers.push_back({pieces[0], std::clamp(*x, 0.0, width), std::clamp(*y, 0.0, height),
-                          pieces.size() >= 4 && pieces[3] == "true"});
-    }
-    batch.stickers.push_back({n, std::move(stickers)});
+    batch.stickers.push_back(
+        {n, parseStickerLines(*lines, app_.engine.contentWidth(), app_.engine.contentHeight(), name)});
   }
   return batch;
 }

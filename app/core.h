@@ -88,6 +88,11 @@ class Core {
   // Splits at a separator: two separators in a row give an empty piece between them; a
   // separator at the very start or the very end gives no empty piece there.
   static std::vector<std::string> split(std::string_view text, char separator);
+  // The stickers of an older sticker file's lines (name, x, y and an optional "true" for an
+  // animated one); lines without a name or a position, and unknown names, are skipped.
+  // Positions are pulled onto the canvas of width x height.
+  static std::vector<ImportedSticker> parseStickerLines(const std::vector<std::string>& lines, double width,
+                                                        double height, const std::string& fileName);
   // The day before a date, as "%Y-%m-%d".
   static std::string dayBefore(std::chrono::year_month_day day);
 

@@ -96,6 +96,16 @@ std::optional<fs::path> FileHandler::fileOf(const std::string& key) const {
   return dir_ / (key + ".txt");
 }
 
+void FileHandler::setReadRule(std::string prefix, std::function<std::string(std::string_view)> rule) {
+  for (auto& [p, r] : readRules_) {
+    if (p == prefix) {
+      r = std::move(rule);  // one rule per prefix: a later one replaces it
+      return;
+    }
+  }
+  readRules_.emplace_back(std::move(prefix), std::move(rule));
+}
+
 bool FileHandler::isUnreadable(const std::string& key) const {
   auto file = fileOf(key);
   if (!file || !eng::fileExists(*file)) return false;
@@ -132,6 +142,9 @@ SettingValue FileHandler::getValue(const std::string& key, const SettingValue& d
   if (auto content = eng::readTextFile(file)) {
     std::string text = std::move(*content);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    for (const auto& [prefix, rule] : readRules_) {
+      if (key.compare(0, prefix.size(), prefix) == 0) text = rule(text);
+    }
     SettingValue value = text;
     // An empty file or "nil" gives way to a number default; the file itself stays as it is.
     if ((text.empty() || text == "nil") && defaultValue.isNumber()) value = defaultValue;

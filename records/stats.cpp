@@ -454,6 +454,8 @@ bool Stats::commitImport(const std::vector<std::string>& marks, const ImportBatc
 // ---- The star rule ----
 
 double Stats::starsFor(std::int64_t right, std::int64_t wrong) {
+  right = clampCount(right);
+  wrong = clampCount(wrong);
   std::int64_t n = right + wrong;
   if (n <= 0) return 0;
   double r = static_cast<double>(right) / static_cast<double>(n);
@@ -496,8 +498,8 @@ std::map<std::string, LessonStars> Stats::sumAnswers(int uid, std::optional<std:
     LessonStars& s = sums[lesson];
     if (s.right + s.wrong >= kStarAnswerWindow) continue;
     // A missing value counts 0; the row that crosses the window is added whole.
-    s.right += std::max<std::int64_t>(0, r.getInt("right"));
-    s.wrong += std::max<std::int64_t>(0, r.getInt("wrong"));
+    s.right = addCounts(s.right, r.getInt("right"));
+    s.wrong = addCounts(s.wrong, r.getInt("wrong"));
   }
   return sums;
 }

@@ -50,6 +50,16 @@ const std::vector<LessonInfo>& lessonTable();
 // The display name of a lesson key; nothing for an unknown key.
 std::optional<std::string> lessonDisplayName(std::string_view key);
 
+// Counts read from the results (answers, minutes) are kept between 0 and kMaxCount and summed
+// up to it, far beyond any real play, so that two of them can always be added without
+// overflow: a damaged row of absurd counts shows as a large number, never as a negative one.
+inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;
+inline std::int64_t clampCount(std::int64_t v) { return v < 0 ? 0 : v > kMaxCount ? kMaxCount : v; }
+inline std::int64_t addCounts(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = clampCount(a) + clampCount(b);
+  return sum > kMaxCount ? kMaxCount : sum;
+}
+
 // One row of table `stats`.
 struct ResultRow {
   std::int64_t id = 0;

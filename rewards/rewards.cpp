@@ -168,7 +168,7 @@ std::string PendingReward::toText() const {
                  {"forcedFish", forcedFish},
                  {"item", item},
                  {"offer", offer}};
-  return j.dump();
+  return eng::dumpJson(j);
 }
 
 std::optional<PendingReward> PendingReward::fromText(const std::string& text) {

@@ -324,6 +324,29 @@ TEST(FirstStartImport, TheMarkInTheResultsDatabaseCountsWithoutTheSettingsFile) 
   EXPECT_EQ(f.dir.read("sticker_done_import.txt"), "true");
 }
 
+// Numbers from older files are bounded before they become integers: a counter or position of
+// 1e19 would overflow when read back.
+TEST(FirstStartImport, AbsurdCountersAndPositionsAreBounded) {
+  ImportFixture f;
+  f.dir.write("numbers_played.txt", "1e19");
+  f.dir.write("numbers_correct.txt", "1e19");
+  f.dir.write("numbers_wrong.txt", "2.5");
+  f.dir.write("profile_done_import.txt", "false");
+  f.dir.write("stickers_2.txt", "stickers/owl,1e19,-1e19\nstickers/fox,1e400,5\n");
+  f.app->core.init(f.app->games);
+  ASSERT_EQ(f.pending().rows.size(), 1u);
+  EXPECT_EQ(f.pending().rows[0].right, 1e6);
+  EXPECT_EQ(f.pending().rows[0].wrong, 2);
+  EXPECT_EQ(f.pending().rows[0].minutes, 5e6);
+  const ImportedStickerList* two = nullptr;
+  for (const auto& s : f.pending().stickers)
+    if (s.uid == 2) two = &s;
+  ASSERT_TRUE(two);
+  ASSERT_EQ(two->list.size(), 1u);  // 1e400 is no number
+  EXPECT_EQ(two->list[0].x, f.engine().contentWidth());
+  EXPECT_EQ(two->list[0].y, 0);
+}
+
 TEST(FirstStartImport, DateIsTheDayBeforeAcrossMonthsAndYears) {
   using namespace std::chrono;
   struct C { int y; unsigned m, d; const char* expect; };
