@@ -1,20 +1,33 @@
 #include "games/game_registry.h"
 
 #include "app/App.h"
+#include "games/language/alphaorder/alphaorder.h"
+#include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
+#include "games/math/time/time_scene.h"
 #include "games/science/oceans/oceans.h"
+#include "games/science/density/density.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
 
 void registerGameScenes(App& app) {
   // Games with their own scenes register them here, one line each, before the stand-ins.
   NumbersGame::registerScene(app);
+  SpellingGame::registerScene(app);
+  AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
+  TimeGame::registerScene(app);
   OceansGame::registerScene(app);
+  DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+  clockandtime::ClockAndTimeGame::registerScene(app);
+
+  MissingGame::registerScene(app);
 
   registerStandinGames(app);
 }

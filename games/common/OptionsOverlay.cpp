@@ -28,7 +28,7 @@ std::string lowered(std::string s) {
 
 ButtonOptions buttonOptions(bool longButton, const OptionButtonLook& look, const std::string& text) {
   ButtonOptions o;
-  o.defaultSrc = longButton ? "images/button_blue_long.png" : "images/button_blue.png";
+  o.defaultSrc = !look.image.empty() ? look.image : longButton ? "images/button_blue_long.png" : "images/button_blue.png";
   o.overSrc = o.defaultSrc;
   o.defaultX = look.width;
   o.defaultY = look.height;
@@ -103,6 +103,9 @@ void OptionsOverlay::setButtonVisible(bool visible) {
 std::string OptionsOverlay::storedLabel(const OptionRow& row) {
   SettingValue v = game_.childSetting(row.prefix, row.defaultValue);
   if (row.kind == OptionRow::Kind::Toggle) return v.text() == "true" ? "On" : "Off";
+  if (row.stored == OptionRow::StoredForm::Flag && row.choices.size() >= 2) {
+    return v.text() == "true" ? row.choices[0] : row.choices[1];
+  }
   if (row.stored == OptionRow::StoredForm::Number && !row.numbers.empty()) {
     // The choice whose number is stored; a value of no choice shows as it reads.
     if (auto n = v.number()) {
@@ -125,6 +128,7 @@ SettingValue OptionsOverlay::storedValue(const OptionRow& row, const std::string
       if (auto n = SettingValue(label).number()) return *n;
       return label;  // a label outside the cycle that reads as no number: kept as it is
     }
+    case OptionRow::StoredForm::Flag: return !row.choices.empty() && label == row.choices.front();
     case OptionRow::StoredForm::LowerCase: break;
   }
   return lowered(label);
@@ -178,11 +182,17 @@ void OptionsOverlay::build() {
     b->y = row.y;
     b->name = "optionRow" + std::to_string(i + 1);
     group->insert(b);
-    auto caption = app.qel.makeCustomText(row.caption, kAppFont, config_.captionSize,
-                                          config_.captionBorder);
+    auto caption = app.qel.makeCustomText(row.caption, kAppFont, row.captionSize.value_or(config_.captionSize),
+                                          row.captionBorder.value_or(config_.captionBorder));
     caption->x = row.x;
-    caption->y = row.y - kCaptionAbove;
+    caption->y = row.y - row.captionAbove.value_or(kCaptionAbove);
     group->insert(caption);
+    if (!row.note.empty()) {
+      auto note = app.qel.makeCustomText(row.note, kAppFont, row.noteSize, row.noteBorder);
+      note->x = row.x;
+      note->y = row.y + row.noteBelow;
+      group->insert(note);
+    }
     rowButtons_.push_back(b);
     labels_.push_back(label);
   }

@@ -51,6 +51,8 @@ struct OptionRow {
     AsShown,    // "Normal" -> "Normal"
     Number,     // the choice's entry of `numbers` ("Set Time" -> 1); without them the label
                 // read as a number ("3" -> 3)
+    Flag,       // true for the first choice, false for any other; shown as the first choice
+                // while the stored value reads true, else as the second ("Upper" / "Lower")
   };
   Kind kind = Kind::Toggle;
   std::string caption;
@@ -61,6 +63,11 @@ struct OptionRow {
   bool family = false;               // a toggle that switches one family of questions
   StoredForm stored = StoredForm::LowerCase;
   std::vector<double> numbers;       // StoredForm::Number: the value of each choice, in order
+  // The caption's looks and place, when the row differs from the panel's captions.
+  std::optional<float> captionSize, captionBorder, captionAbove;
+  // A line under the button that explains the row ("(On = more difficult)"); empty: none.
+  std::string note;
+  float noteSize = 26, noteBorder = 1, noteBelow = 80;
 
   static OptionRow selector(std::string caption, std::vector<std::string> choices, std::string prefix,
                             SettingValue def, float x, float y);
@@ -73,6 +80,9 @@ struct OptionRow {
 struct OptionButtonLook {
   float width = 0, height = 0, pressedWidth = 0, pressedHeight = 0;
   float labelSize = 54;
+  // The button's image; empty: the long blue button for selectors and actions, the short one
+  // for toggles.
+  std::string image;
 };
 
 struct OptionsConfig {

@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +43,7 @@ struct GameFixture {
     std::uint64_t seed = 5;
     // Settings files written before the app starts: key, content.
     std::vector<std::pair<std::string, std::string>> files;
+    std::string deviceBuild = "generic";
   };
 
   GameFixture() : GameFixture(Options{}) {}
@@ -54,6 +58,7 @@ struct GameFixture {
     for (const auto& [key, text] : o.files) writeFile(key + ".txt", text);
     AppOptions options;
     options.documentsDir = docs.string();
+    options.deviceBuild = o.deviceBuild;
     app = std::make_unique<App>(driver->engine(), options);
     // 2026-03-14 10:00 local time, moving with the virtual clock.
     engine().service<eng::LocalTime>().pin(*eng::LocalTime::fromLocal(2026, 3, 14, 10, 0, 0), &engine().clock());
@@ -133,6 +138,21 @@ struct GameFixture {
     return out;
   }
 
+  // A per-child setting's key, value as the game finds it on its next visit, and text as stored
+  // on disk ("<missing>" when never written).
+  std::string childKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
+  void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
+  std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
+
+  // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
+  bool shot(const std::string& name) {
+    std::filesystem::path shots = dir.path() / "shots";
+    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
+    std::filesystem::create_directories(shots);
+    auto file = shots / (name + ".png");
+    return driver->screenshot(file.string()) && std::filesystem::file_size(file) > 1000;
+  }
+
   // Display objects on the stage, the stage itself included.
   static std::size_t countObjects(const eng::DisplayObject& o) {
     std::size_t n = 1;
@@ -143,6 +163,40 @@ struct GameFixture {
   }
   std::size_t objects() { return countObjects(engine().stage()); }
 
+  // ---- Screenshots and scripts of the play tests ----
+  // Where pictures go: $LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
+  std::filesystem::path shotsDir() {
+    std::filesystem::path shots = dir.path() / "shots";
+    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
+    std::filesystem::create_directories(shots);
+    return shots;
+  }
+  // A PNG file of more than a token size.
+  static bool isPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
+  }
+  // Takes a screenshot into shotsDir() and checks it is a picture.
+  void shot(const std::string& name) {
+    auto file = shotsDir() / (name + ".png");
+    ASSERT_TRUE(driver->screenshot(file.string()));
+    EXPECT_TRUE(isPng(file)) << name;
+  }
+  // Plays a script file of the suite's folder with $OUT replaced by shotsDir().
+  eng::ScriptResult runScriptFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    if (script.empty()) return {false, 0, "cannot read " + file.string()};
+    std::string out = shotsDir().string();
+    for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at + out.size()))
+      script.replace(at, 4, out);
+    return driver->runScript(script);
+  }
+
   // What a game could leave behind: display objects on the stage, live timers and tweens.
   struct Leftovers {
     std::size_t objects = 0, timers = 0, tweens = 0;
@@ -151,13 +205,14 @@ struct GameFixture {
   // Plays visit(0) to visit(kinds - 1) to fill the caches, then `visits` more cycling through
   // the kinds, stopping at a fatal failure. Returns what was alive after the first round and
   // after the last, each taken once the visits' own leftovers (particles, toasts, the menu's
-  // entrance) have had 5 s to end.
-  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100) {
+  // entrance) have had settleMs (5 s) to end.
+  std::pair<Leftovers, Leftovers> repeatVisits(const std::function<void(int)>& visit, int kinds, int visits = 100,
+                                               double settleMs = 5000) {
     for (int k = 0; k < kinds; ++k) visit(k);
-    driver->advance(5000);
+    driver->advance(settleMs);
     Leftovers before = leftovers();
     for (int i = 0; i < visits && !::testing::Test::HasFatalFailure(); ++i) visit(i % kinds);
-    driver->advance(5000);
+    driver->advance(settleMs);
     return {before, leftovers()};
   }
   void expectSame(const Leftovers& before, const Leftovers& after) {

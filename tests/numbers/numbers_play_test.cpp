@@ -2,9 +2,6 @@
 // and a hundred visits in one run that leave no objects, timers or tweens behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "NumbersFixture.h"
 
 namespace lumora {
@@ -12,25 +9,12 @@ namespace {
 
 using test::NumbersFixture;
 
-bool isPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char sig[8] = {};
-  in.read(sig, 8);
-  return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
-}
-
 TEST(NumbersPlay, AWholeWaveFromTheMenuWithScreenshots) {
   NumbersFixture f;
   f.nextRewardIsABackground();
-  // Where the pictures go: LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
-  std::filesystem::path shots = f.dir.path() / "shots";
-  if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-  std::filesystem::create_directories(shots);
   std::vector<std::string> taken;
   auto shot = [&](const std::string& name) {
-    auto file = shots / (name + ".png");
-    ASSERT_TRUE(f.driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    f.shot(name);
     taken.push_back(name);
   };
 

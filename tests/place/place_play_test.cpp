@@ -2,10 +2,6 @@
 // a hundred visits in one run that leave no objects, timers or tweens behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "PlaceFixture.h"
 
 namespace lumora {
@@ -13,25 +9,12 @@ namespace {
 
 using test::PlaceFixture;
 
-bool isPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char sig[8] = {};
-  in.read(sig, 8);
-  return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
-}
-
 TEST(PlacePlay, ARaceFromTheMenuWithScreenshots) {
   PlaceFixture f;
   f.nextRewardIsABackground();
-  // Where the pictures go: LUMORA_SHOTS_DIR when set (to look at them), else the test's folder.
-  std::filesystem::path shots = f.dir.path() / "shots";
-  if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-  std::filesystem::create_directories(shots);
   int taken = 0;
   auto shot = [&](const std::string& name) {
-    auto file = shots / ("place_" + name + ".png");
-    ASSERT_TRUE(f.driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    f.shot("place_" + name);
     ++taken;
   };
 
@@ -94,19 +77,11 @@ TEST(PlacePlay, ARaceFromTheMenuWithScreenshots) {
 
 TEST(PlacePlay, TheHeadlessScriptFromTheMenuTileWinsARace) {
   PlaceFixture f;
-  std::filesystem::path out = f.dir.path() / "script";
-  if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) out = d;
-  std::filesystem::create_directories(out);
-  std::ifstream in(std::filesystem::path(LUMORA_TEST_DATA) / "race_from_menu.script");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string script = text.str();
-  ASSERT_FALSE(script.empty());
-  for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at))
-    script.replace(at, 4, out.string());
-  eng::ScriptResult r = f.driver->runScript(script);
+  eng::ScriptResult r = f.runScriptFile(std::filesystem::path(LUMORA_TEST_DATA) / "race_from_menu.script");
   ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
-  for (const char* name : {"pick.png", "question.png", "options.png", "won.png"}) EXPECT_TRUE(isPng(out / name)) << name;
+  for (const char* name : {"pick.png", "question.png", "options.png", "won.png"}) {
+    EXPECT_TRUE(f.isPng(f.shotsDir() / name)) << name;
+  }
   EXPECT_EQ(f.results("place")[0], (std::pair<long, long>{5, 1}));
 }
 

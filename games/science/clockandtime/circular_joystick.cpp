@@ -6,6 +6,7 @@
 
 #include "engine/display/Display.h"
 #include "engine/input/Input.h"
+#include "games/science/clockandtime/owned_frame_hook.h"
 
 namespace lumora::clockandtime {
 
@@ -69,23 +70,13 @@ void CircularJoystick::endDrag(int touchId) {
 
 void CircularJoystick::subscribeListener() {
   if (hook_) return;
-  std::weak_ptr<CircularJoystick> self = sharedAs<CircularJoystick>();
-  auto id = std::make_shared<eng::HookId>(0);
-  eng::Engine* engine = &engine_;
-  *id = engine_.addFrameHook(eng::FramePhase::EnterFrame, [self, id, engine](double) {
-    auto pad = self.lock();
-    if (pad && !pad->isRemoved()) {
-      pad->report();
-      return;
-    }
-    // The pad went away: its report ends with it.
-    engine->removeFrameHook(*id);
-    if (pad) {
-      pad->hook_ = 0;
-      pad->dragging_ = false;
-    }
-  });
-  hook_ = *id;
+  hook_ = addOwnedFrameHook<CircularJoystick>(
+      engine_, sharedAs<CircularJoystick>(), [](CircularJoystick& pad) { pad.report(); },
+      [](CircularJoystick& pad) {
+        // A removed pad's report ends with it.
+        pad.hook_ = 0;
+        pad.dragging_ = false;
+      });
 }
 
 void CircularJoystick::unSubscribeListener() {

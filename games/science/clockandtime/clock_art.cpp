@@ -121,13 +121,78 @@ PixelImage paintDigital(const DigitalClockDesign& d, int w, int h) {
   return img;
 }
 
+// A panel of the street: a row of houses standing on a pavement along the bottom, the sky
+// left clear (the scenery draws it behind).
+PixelImage paintHouses(int n, int w, int h) {
+  PixelImage img(w, h);
+  static const Color walls[] = {rgb(240, 180, 110), rgb(200, 120, 110), rgb(150, 190, 220), rgb(240, 220, 140),
+                                rgb(170, 200, 140)};
+  static const Color roofs[] = {rgb(170, 70, 60), rgb(90, 80, 120), rgb(120, 70, 50)};
+  const float ground = h * 0.86f;
+  fillRounded(img, 0, ground, static_cast<float>(w), static_cast<float>(h), 1, rgb(150, 150, 155), rgb(110, 110, 118));
+  fillRounded(img, 0, ground - h * 0.02f, static_cast<float>(w), ground + h * 0.01f, 1, rgb(95, 170, 80));
+  const int houses = w > h ? 3 : 2;
+  const float slot = static_cast<float>(w) / houses;
+  for (int i = 0; i < houses; ++i) {
+    int k = n * 3 + i;
+    float x0 = slot * i + slot * 0.1f, x1 = slot * (i + 1) - slot * 0.1f;
+    float top = ground - h * (0.30f + 0.08f * ((k * 7) % 3));
+    fillRounded(img, x0, top, x1, ground, 4, walls[k % 5]);
+    fillPolygon(img, {{x0 - slot * 0.05f, top}, {(x0 + x1) / 2, top - h * 0.14f}, {x1 + slot * 0.05f, top}},
+                roofs[k % 3]);
+    float door = (x1 - x0) * 0.18f;
+    float mid = (x0 + x1) / 2;
+    fillRounded(img, mid - door / 2, ground - h * 0.12f, mid + door / 2, ground, 3, rgb(110, 70, 40));
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 2; ++col) {
+        float wx = x0 + (x1 - x0) * (col ? 0.68f : 0.12f);
+        float wy = top + (ground - top) * (row ? 0.42f : 0.12f);
+        if (row == 1 && std::abs(wx + (x1 - x0) * 0.1f - mid) < door) continue;
+        fillRounded(img, wx, wy, wx + (x1 - x0) * 0.2f, wy + (ground - top) * 0.2f, 2, rgb(255, 245, 200));
+      }
+  }
+  return img;
+}
+
+// The conveyor belt: a dark band with rollers under it.
+PixelImage paintBelt(int w, int h) {
+  PixelImage img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  fillRounded(img, 0, fh * 0.02f, fw, fh * 0.2f, fh * 0.09f, rgb(80, 85, 95), rgb(45, 48, 55));
+  for (int i = 0; i < 24; ++i) fillRounded(img, fw * i / 24.f, fh * 0.05f, fw * i / 24.f + 3, fh * 0.17f, 1, rgb(110, 115, 125));
+  fillRounded(img, fw * 0.02f, fh * 0.2f, fw * 0.98f, fh * 0.6f, 8, rgb(150, 155, 165), rgb(115, 120, 130));
+  for (int i = 0; i < 12; ++i) fillCircle(img, fw * (i + 0.5f) / 12.f, fh * 0.4f, fh * 0.1f, rgb(70, 72, 80));
+  return img;
+}
+
+// A stage's background: a soft gradient with faint wall panels, one colour a stage.
+PixelImage paintStageBackground(int n, int w, int h) {
+  PixelImage img(w, h);
+  static const Color tops[] = {rgb(255, 236, 170), rgb(190, 225, 250), rgb(205, 240, 200)};
+  static const Color bottoms[] = {rgb(240, 200, 110), rgb(120, 180, 235), rgb(130, 200, 140)};
+  const Color top = tops[(n - 1) % 3], bottom = bottoms[(n - 1) % 3];
+  fillRounded(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 1, top, bottom);
+  const int panels = 6;
+  for (int i = 0; i < panels; ++i) {
+    float x0 = w * (i + 0.12f) / panels, x1 = w * (i + 0.88f) / panels;
+    fillRounded(img, x0, h * 0.08f, x1, h * 0.5f, w * 0.01f, rgb(255, 255, 255, 0.12f));
+  }
+  return img;
+}
+
 bool paintsPath(std::string_view path) {
+  if (numberAfter(path, "images/clockandtime/bg_round_") > 0) return true;
+  if (numberAfter(path, "images/clockandtime/house_part_") > 0) return true;
+  if (path == "images/clockandtime/conveyor_belt.png") return true;
   if (const auto* d = analogDesign(path); d)
     return endsWith(path, "/clock.png") || endsWith(path, "/hours.png") || endsWith(path, "/minutes.png");
   return digitalDesign(path) != nullptr;
 }
 
 PixelImage paint(std::string_view path, int width, int height) {
+  if (int n = numberAfter(path, "images/clockandtime/bg_round_")) return paintStageBackground(n, width, height);
+  if (int n = numberAfter(path, "images/clockandtime/house_part_")) return paintHouses(n, width, height);
+  if (path == "images/clockandtime/conveyor_belt.png") return paintBelt(width, height);
   if (const auto* d = analogDesign(path)) {
     int n = numberAfter(path, kAnalogDir);
     if (endsWith(path, "/clock.png")) return paintDial(*d, n, width, height);
