@@ -11,6 +11,7 @@
 #include "games/standin/standin_scenes.h"
 #include "games/math/missing/missing.h"
 #include "games/language/reading/reading.h"
+#include "games/language/alliteration/alliteration.h"
 #include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
@@ -25,6 +26,7 @@ void registerGameScenes(App& app) {
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   ReadingGame::registerScene(app);
+  AlliterationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);

@@ -121,6 +121,17 @@ class GameStage : public eng::Group {
   // Timers and tweens of the stage still running (for tests of stop()).
   std::size_t pendingSteps() const;
 
+  // Delayed steps owned by the stage (its game objects start theirs here too, so stop()
+  // reaches them): a one-shot timer and a tween whose callbacks run only while the stage
+  // lives.
+  eng::TimerId after(double ms, std::function<void()> fn);
+  eng::TweenId tweenTo(const std::shared_ptr<eng::DisplayObject>& object, const eng::TweenProps& props,
+                       eng::TweenOptions options = {});
+  void cancelTimer(eng::TimerId& id);
+  void cancelTween(eng::TweenId& id);
+  // Cancels every timer and tween started through the stage.
+  void cancelSteps();
+
  protected:
   virtual void onStop() {}
 
@@ -133,14 +144,6 @@ class GameStage : public eng::Group {
   // The stage's own background: `path` at the game background size, centred on the origin,
   // as the stage's lowest member, so a visible stage hides every stage beneath it.
   std::shared_ptr<eng::Image> addBackground(const std::string& path);
-
-  eng::TimerId after(double ms, std::function<void()> fn);
-  eng::TweenId tweenTo(const std::shared_ptr<eng::DisplayObject>& object, const eng::TweenProps& props,
-                       eng::TweenOptions options = {});
-  void cancelTimer(eng::TimerId& id);
-  void cancelTween(eng::TweenId& id);
-  // Cancels every timer and tween started through the stage.
-  void cancelSteps();
 
   eng::Engine& engine() const;
 
