@@ -144,15 +144,6 @@ struct GameFixture {
   void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
   std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
 
-  // A screenshot into LUMORA_SHOTS_DIR when set (to look at it), else the test's folder.
-  bool shot(const std::string& name) {
-    std::filesystem::path shots = dir.path() / "shots";
-    if (const char* d = std::getenv("LUMORA_SHOTS_DIR")) shots = d;
-    std::filesystem::create_directories(shots);
-    auto file = shots / (name + ".png");
-    return driver->screenshot(file.string()) && std::filesystem::file_size(file) > 1000;
-  }
-
   // Display objects on the stage, the stage itself included.
   static std::size_t countObjects(const eng::DisplayObject& o) {
     std::size_t n = 1;
@@ -178,11 +169,12 @@ struct GameFixture {
     in.read(sig, 8);
     return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
   }
-  // Takes a screenshot into shotsDir() and checks it is a picture.
-  void shot(const std::string& name) {
+  // Takes a screenshot into shotsDir() and checks it is a picture; true when it is.
+  bool shot(const std::string& name) {
     auto file = shotsDir() / (name + ".png");
-    ASSERT_TRUE(driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    bool ok = driver->screenshot(file.string()) && isPng(file);
+    EXPECT_TRUE(ok) << name;
+    return ok;
   }
   // Plays a script file of the suite's folder with $OUT replaced by shotsDir().
   eng::ScriptResult runScriptFile(const std::filesystem::path& file) {
