@@ -30,9 +30,13 @@ void fillEllipse(PixelImage& img, float cx, float cy, float rx, float ry, const 
 void fillCircle(PixelImage& img, float cx, float cy, float r, const Color& c) { fillEllipse(img, cx, cy, r, r, c); }
 
 float roundedDistance(float px, float py, float x0, float y0, float x1, float y1, float r) {
-  float cx = std::clamp(px, x0 + r, x1 - r), cy = std::clamp(py, y0 + r, y1 - r);
-  float dx = px - cx, dy = py - cy;
-  return std::sqrt(dx * dx + dy * dy) - r;
+  // How far the point lies outside the inner box (the rectangle shrunk by r on every side),
+  // per axis; negative inside it. Inside the inner box the distance is to its nearest side,
+  // so a sharp rectangle (r = 0) is solid all the way to its edge.
+  float qx = std::abs(px - (x0 + x1) / 2) - ((x1 - x0) / 2 - r);
+  float qy = std::abs(py - (y0 + y1) / 2) - ((y1 - y0) / 2 - r);
+  float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+  return outside + std::min(std::max(qx, qy), 0.f) - r;
 }
 
 void fillRounded(PixelImage& img, float x0, float y0, float x1, float y1, float r, const Color& top,

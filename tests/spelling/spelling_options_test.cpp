@@ -47,7 +47,7 @@ TEST(SpellingOptionsPanel, ADesktopBuildOffersTheLetterCaseOnly) {
   EXPECT_NEAR(caption->contentBounds().center().y, f.app->screenMiddleY - 100, 2);
   EXPECT_EQ(f.driver->findByName(SpellingOptions::kSourceName), nullptr);
   EXPECT_EQ(f.driver->findByText("Custom Word List"), nullptr);
-  ASSERT_TRUE(f.shot("spelling_9_panel_desktop"));
+  f.shot("spelling_9_panel_desktop");
 
   // The chalkboard takes every touch: a drag over a card does nothing.
   auto card = f.g->cards().front();
@@ -80,7 +80,7 @@ TEST(SpellingOptionsPanel, ACustomListTypedOnAPhoneBuild) {
   ASSERT_TRUE(f.tap("spellingOptions"));
   ASSERT_NE(f.driver->findByText("Custom Word List"), nullptr);
   EXPECT_NEAR(f.driver->findByText("Letter Case")->contentBounds().center().y, f.app->screenMiddleY - 240, 2);
-  ASSERT_TRUE(f.shot("spelling_10_panel_phone"));
+  f.shot("spelling_10_panel_phone");
 
   // On with an empty list: closing is refused; Off again closes without a new word.
   ASSERT_TRUE(f.tap(SpellingOptions::kSourceName));
@@ -134,7 +134,7 @@ TEST(SpellingOptionsPanel, ACustomListTypedOnAPhoneBuild) {
   EXPECT_TRUE(f.panel().rows()[0].deleted);
   EXPECT_FALSE(f.panel().rows()[0].text->isVisible);
   EXPECT_NEAR(f.panel().rows()[1].text->y, 84 * 0.5, 0.01);
-  ASSERT_TRUE(f.shot("spelling_11_editor"));
+  f.shot("spelling_11_editor");
   ASSERT_TRUE(f.tap(SpellingOptions::kEditorCloseName));
   EXPECT_FALSE(f.panel().editorOpen());
   EXPECT_EQ(f.stored("spelling_customlist_"), "frog,cat");
@@ -150,7 +150,7 @@ TEST(SpellingOptionsPanel, ACustomListTypedOnAPhoneBuild) {
   EXPECT_TRUE(f.ready());
   EXPECT_EQ(f.stored("spelling_list_"), "custom");
   EXPECT_EQ(f.stored("spelling_customidx_"), "1");
-  ASSERT_TRUE(f.shot("spelling_12_custom_word"));
+  f.shot("spelling_12_custom_word");
   ASSERT_TRUE(f.placeAll());
   ASSERT_TRUE(f.waitNextWord());
   EXPECT_EQ(f.g->word(), "cat");

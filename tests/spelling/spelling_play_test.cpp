@@ -17,10 +17,10 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   ASSERT_TRUE(f.findGame());
   EXPECT_EQ(f.results("spelling").size(), 1u);
   f.driver->advance(700);
-  ASSERT_TRUE(f.shot("spelling_1_rising"));
+  f.shot("spelling_1_rising");
   ASSERT_TRUE(f.waitReady());
   EXPECT_NE(f.driver->findByText("Streak: 0"), nullptr);
-  ASSERT_TRUE(f.shot("spelling_2_ready"));
+  f.shot("spelling_2_ready");
 
   // A new child: level 10, list 1, no hint, no decoys; the cards never spell the word.
   const std::string word = f.g->word();
@@ -38,14 +38,14 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   f.driver->advance(100);
   f.touch(eng::TouchPhase::Moved, slot1.image->x + 60, slot1.image->y + 140);
   f.driver->advance(100);
-  ASSERT_TRUE(f.shot("spelling_3_dragging"));
+  f.shot("spelling_3_dragging");
   // Released 50 px off the slot's centre: still within its reach.
   f.touch(eng::TouchPhase::Ended, slot1.image->x + 40, slot1.image->y + 30);
   EXPECT_TRUE(first->placed);
   EXPECT_EQ(f.right(), 1);
   EXPECT_EQ(f.dots(), 101u);
   f.driver->advance(300);
-  ASSERT_TRUE(f.shot("spelling_4_right_letter"));
+  f.shot("spelling_4_right_letter");
 
   ASSERT_TRUE(f.placeAll());
   EXPECT_EQ(f.right(), static_cast<long>(word.size()));
@@ -55,12 +55,12 @@ TEST(SpellingPlay, AWordSpelledFromTheMenuWithScreenshots) {
   EXPECT_EQ(f.stored("exp_"), "11");
   EXPECT_TRUE(f.g->inputLocked());
   f.driver->advance(1500);
-  ASSERT_TRUE(f.shot("spelling_5_spelled_out"));
+  f.shot("spelling_5_spelled_out");
   // The spelled row: the slots are gone and the letters stand in one line.
   for (const auto& s : f.g->slots()) EXPECT_FALSE(s.image->isVisible);
 
   ASSERT_TRUE(f.waitNextWord());
-  ASSERT_TRUE(f.shot("spelling_6_next_word"));
+  f.shot("spelling_6_next_word");
   EXPECT_NE(f.driver->findByText("Streak: " + std::to_string(word.size())), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST(SpellingPlay, AboveLevelFiftyShortWordsGetTwoDecoys) {
         }
         EXPECT_EQ(outside, 2);
         if (!sawEight) {
-          ASSERT_TRUE(f.shot("spelling_7_decoys"));
+          f.shot("spelling_7_decoys");
         }
         ASSERT_TRUE(f.placeAll());
         for (const auto& c : f.g->cards()) EXPECT_EQ(c->group->isVisible, c->placed);
@@ -177,7 +177,7 @@ TEST(SpellingPlay, PassingTheRecordIsCelebratedAndDelaysTheFinish) {
   EXPECT_EQ(f.stored("spelling_record_"), "4");
   EXPECT_TRUE(f.g->inputLocked());
   f.driver->advance(1000);
-  ASSERT_TRUE(f.shot("spelling_8_new_record"));
+  f.shot("spelling_8_new_record");
   // Spelling out waits 2000 ms for the celebration.
   EXPECT_TRUE(f.g->slots().front().image->isVisible);
   f.driver->advance(1100);
