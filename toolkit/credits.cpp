@@ -41,6 +41,8 @@ constexpr const char* kDefaultPrivacyLink = "https://lumora.example/privacy";
 constexpr const char* kDefaultAttributionsLink = "https://lumora.example/credits";
 constexpr const char* kDefaultMusicCredit = "Music: \"Sunny Steps\" by Mira Castell";
 constexpr const char* kDefaultMusicCreditLink = "https://miracastell.example";
+// Where the pictures come from: the colour emoji font draws every picture that has no art.
+constexpr const char* kPictureCredit = "Pictures: Noto Color Emoji by Google, under the SIL Open Font License 1.1";
 
 constexpr const char* kRateTitle = "Rate Game";
 constexpr const char* kRateMessage =
@@ -381,6 +383,7 @@ void CreditsPage::build() {
   addText(*group, fh.getValue(CreditsSettings::kMusicCredit, kDefaultMusicCredit).text(), mx, creditY);
   addText(*group, fh.getValue(CreditsSettings::kMusicCreditLink, kDefaultMusicCreditLink).text(), mx,
           creditY + 26);
+  addText(*group, kPictureCredit, mx, creditY + 26 + 40);
 
   // 7. The attributions page: both lines open it and swallow their touches.
   const std::string attributions =

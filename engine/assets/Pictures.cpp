@@ -196,7 +196,7 @@ void sample(const PixelImage& src, float fx, float fy, float out[4]) {
 }
 
 // Draws `glyph` centred on (cx, cy), `w` x `h` pixels before the turn, turned `degrees`
-// clockwise, mirrored as asked, its colours multiplied by the tint.
+// clockwise, mirrored as asked, recoloured by the tint.
 void drawTransformed(PixelImage& img, const PixelImage& glyph, float cx, float cy, float w, float h,
                      float degrees, bool flipH, bool flipV, const std::optional<Color>& tint) {
   if (w <= 0 || h <= 0 || glyph.empty()) return;
@@ -220,7 +220,9 @@ void drawTransformed(PixelImage& img, const PixelImage& glyph, float cx, float c
       if (p[3] <= 0.002f) continue;
       Color col(p[0] / p[3], p[1] / p[3], p[2] / p[3], 1);
       if (tint) {
-        Color t = col * Color(tint->r, tint->g, tint->b, 1);
+        // Recoloured by brightness: light parts take the tint, dark outlines stay dark.
+        const float lum = std::min(1.f, (0.3f * col.r + 0.59f * col.g + 0.11f * col.b) * 1.35f);
+        Color t(tint->r * lum, tint->g * lum, tint->b * lum, 1);
         col = paint::mix(col, t, tint->a);
       }
       img.blendPixel(x, y, col, std::min(1.f, p[3]));
@@ -360,9 +362,16 @@ bool paintPictureInto(PixelImage& img, const PictureRule& rule, std::string_view
   const Color back = rule.backingColor.value_or(paint::mix(standInColor(path), Color(1, 1, 1, 1), 0.6f));
   if (rule.backing == PictureBacking::Tile) {
     if (isBackgroundPath(path)) {
-      paint::fillRounded(img, x0, y0, x1, y1, 0, paint::mix(back, Color(1, 1, 1, back.a), 0.45f), back);
+      // Edge to edge, a light tint of the colour at the top fading into it below.
+      const Color top = paint::mix(back, Color(1, 1, 1, back.a), 0.45f);
+      const int iy0 = std::max(0, static_cast<int>(y0)), iy1 = std::min(img.height, static_cast<int>(std::ceil(y1)));
+      const int ix0 = std::max(0, static_cast<int>(x0)), ix1 = std::min(img.width, static_cast<int>(std::ceil(x1)));
+      for (int y = iy0; y < iy1; ++y) {
+        const Color c = paint::mix(top, back, paint::clamp01((y + 0.5f - y0) / h));
+        for (int x = ix0; x < ix1; ++x) img.blendPixel(x, y, c);
+      }
     } else {
-      paint::fillRounded(img, x0, y0, x1, y1, std::min(w, h) * 0.18f, back);
+      paint::fillRounded(img, x0, y0, x1, y1, std::max(1.f, std::min(w, h) * 0.18f), back);
     }
   } else if (rule.backing == PictureBacking::Circle) {
     paint::fillCircle(img, (x0 + x1) / 2, (y0 + y1) / 2, std::min(w, h) * 0.48f, back);

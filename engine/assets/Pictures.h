@@ -8,7 +8,8 @@
 //   "emoji"        the glyph sequence drawn (may be "" when a backing alone is wanted)
 //   "flip"         "h", "v" or "hv": mirror the glyph
 //   "rotate"       degrees clockwise
-//   "tint"         "#rrggbb" or "#rrggbbaa": the glyph's colours multiplied by it (alpha: strength)
+//   "tint"         "#rrggbb" or "#rrggbbaa": the glyph recoloured in it by brightness (a yellow
+//                  star tinted blue is a blue star); the alpha is the strength
 //   "backing"      "circle", "tile" (rounded square) or "none" (the default)
 //   "backingColor" the backing's colour (default: a light colour derived from the path)
 //   "scale"        the glyph's share of the frame's shorter side, 0.05..2 (default 0.9, 0.72 on

@@ -7,7 +7,9 @@
 // Every .cpp under games/ is compiled (games/CMakeLists.txt), so a new game adds its folder,
 // one #include and one register line in games/game_registry.cpp, and its tests folder. Every
 // game also adds its picture rules to assets/pictures.json (so no child sees a file name) and
-// its voice texts to assets/voices/<folder>/standin_texts.json (so no child hears a clip key).
+// its voice texts to assets/voices/<folder>/standin_texts.json (so no child hears a clip key),
+// and a line for its screens to kVisits in tests/coverage/coverage_test.cpp, which fails while
+// a visit meets a picture with no rule.
 //
 // A game is a subclass of GameScene, made afresh for every visit (the scene's factory makes a
 // new object, and the menu removes the scene when it shows again). The frame turns the scene

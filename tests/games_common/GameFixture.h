@@ -169,11 +169,13 @@ struct GameFixture {
     in.read(sig, 8);
     return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG" && std::filesystem::file_size(file) > 1000;
   }
-  // Takes a screenshot into shotsDir() and checks it is a picture.
-  void shot(const std::string& name) {
+  // Takes a screenshot into shotsDir() and checks it is a picture (also answered, for tests
+  // that stop at a failed one).
+  bool shot(const std::string& name) {
     auto file = shotsDir() / (name + ".png");
-    ASSERT_TRUE(driver->screenshot(file.string()));
-    EXPECT_TRUE(isPng(file)) << name;
+    bool ok = driver->screenshot(file.string()) && isPng(file);
+    EXPECT_TRUE(ok) << name;
+    return ok;
   }
   // Plays a script file of the suite's folder with $OUT replaced by shotsDir().
   eng::ScriptResult runScriptFile(const std::filesystem::path& file) {

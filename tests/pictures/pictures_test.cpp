@@ -239,6 +239,12 @@ TEST_F(PicturesFixture, TouchesChangeThePicture) {
   EXPECT_EQ(tile.pixel(10, 10).a, 1.f);
   EXPECT_EQ(circle.pixel(4, 4).a, 0.f);
   EXPECT_EQ(plain.pixel(1, 1).a, 0.f);
+  // A background's tile is opaque edge to edge.
+  eng::PictureTable bg = eng::PictureTable::parse("[\n" R"({"match": "x", "emoji": "", "backing": "tile", "backingColor": "#336699"})" "\n]", "t");
+  ASSERT_EQ(bg.rules.size(), 1u);
+  eng::PixelImage sky(60, 40);
+  eng::paintPictureInto(sky, bg.rules[0], "images/bg/sky.jpg", 0, 0, 60, 40);
+  for (auto [x, y] : {std::pair{0, 0}, {30, 20}, {59, 39}}) EXPECT_EQ(sky.pixel(x, y).a, 1.f) << x << "," << y;
 }
 
 // The shipped table: every rule loads, the file is one JSON array with one rule a line, and

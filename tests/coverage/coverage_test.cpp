@@ -1,0 +1,210 @@
+// Every built screen shows pictures a child recognises and says its sentences: a headless visit of each screen lists
+// the image paths and sprite sheets that fell through to the plain labelled stand-in (a
+// coloured shape with its file name), and the list must be empty. Each game adds its visit to
+// kVisits; the collections' catalogues are checked whole below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "app/grownups.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Emoji.h"
+#include "engine/assets/Pictures.h"
+#include "engine/audio/VoiceTexts.h"
+#include "games/math/numbers/numbers_rules.h"
+#include "engine/sprite/SheetLibrary.h"
+#include "engine/sprite/SpriteSheets.h"
+#include "rewards/babyanimal/babyanimal.h"
+#include "rewards/fish/fish.h"
+#include "rewards/rewards.h"
+#include "rewards/sticker_names.h"
+#include "tests/numbers/NumbersFixture.h"
+#include "toolkit/qel.h"
+
+namespace lumora::test {
+namespace {
+
+using Tour = NumbersFixture;
+
+// Pictures are made when first drawn, so a visit looks at the screen as it plays: a frame
+// rendered every half second. With LUMORA_KEEP_SHOTS set the frames are kept there to be seen.
+std::string gVisit;
+int gShot = 0;
+void look(Tour& t) {
+  std::string file = (t.dir.path() / "look.png").string();
+  if (const char* keep = std::getenv("LUMORA_KEEP_SHOTS")) {
+    std::filesystem::create_directories(keep);
+    file = (std::filesystem::path(keep) / (gVisit + "_" + std::to_string(++gShot) + ".png")).string();
+  }
+  t.driver->screenshot(file);
+}
+void watch(Tour& t, double ms) {
+  for (double done = 0; done < ms; done += 500) {
+    t.driver->advance(std::min(500.0, ms - done));
+    look(t);
+  }
+}
+
+// Closes whichever reward screen is up the way a child does.
+void finishReward(Tour& t) {
+  watch(t, 600);
+  if (t.driver->findByName(rewards::kStickerChoiceName, false)) {
+    t.driver->tapName(rewards::offeredStickerName(1));
+    watch(t, Rewards::kStickerCloseMs + 200);
+  } else if (t.driver->findByName(rewards::kBabyAnimalEarnName, false)) {
+    t.driver->tapName(babyanimal::kBoxTopName);
+    watch(t, BabyAnimal::kFadeAtMs + BabyAnimal::kFadeMs + 200);
+  } else if (t.driver->findByName(rewards::kFishEarnName, false)) {
+    watch(t, Fish::kEarnScreenMs + 200);
+  } else {
+    watch(t, Rewards::kBackgroundScreenMs + 200);
+  }
+}
+
+struct Visit {
+  const char* name;
+  std::function<void(Tour&)> play;
+};
+
+// One line per screen; a new game adds its own (enter its scene, play a round or two).
+const Visit kVisits[] = {
+    {"menu", [](Tour& t) { watch(t, 3000); }},
+    {"grown-ups pages",
+     [](Tour& t) {
+       Grownups& g = *t.app->core.grownups;
+       g.showParentsView();
+       watch(t, 1500);
+       for (auto open : {g.targets.progressReport, g.targets.lessonBuilder, g.targets.manageUsers,
+                         g.targets.switchUser, g.targets.kidsView, g.targets.credits}) {
+         if (open) open();
+         watch(t, 1500);
+       }
+     }},
+    {"numbers through a wave",
+     [](Tour& t) {
+       ASSERT_TRUE(t.start(2));
+       look(t);
+       for (int round = 1; round <= NumbersGame::kRoundsPerWave; ++round) {
+         if (round == 2) {
+           t.shootWrong();
+           look(t);
+           ASSERT_TRUE(t.waitFlying());
+         }
+         ASSERT_TRUE(t.winRound());
+         look(t);
+         if (round < NumbersGame::kRoundsPerWave) ASSERT_TRUE(t.waitFlying());
+         look(t);
+       }
+       watch(t, 6000);  // the wave's end: praise, the level-up's new background
+     }},
+    {"reward screens",
+     [](Tour& t) {
+       // A fresh child's first level-ups bring each kind of screen in turn.
+       for (int i = 0; i < 5; ++i) {
+         t.app->qel.pickSticker();
+         finishReward(t);
+       }
+     }},
+    {"sticker book", [](Tour& t) { t.app->qel.showStickers(); watch(t, 3000); }},
+    {"fish tank", [](Tour& t) { t.app->qel.showFishTank(); watch(t, 3000); }},
+    {"baby animals room", [](Tour& t) { t.app->qel.showBabyAnimal(); watch(t, 3000); }},
+    {"celebrations",
+     [](Tour& t) {
+       auto group = eng::newGroup(&t.engine().sceneLayer());
+       for (int k = 1; k <= 10; ++k) {
+         t.app->qel.startCelebration(*group, static_cast<QelLibrary::Celebration>(k));
+         watch(t, 2500);
+       }
+     }},
+};
+
+std::string listed(const std::vector<std::string>& paths) {
+  std::ostringstream s;
+  for (const auto& p : paths) s << "\n  " << p;
+  return s.str();
+}
+
+TEST(PictureCoverage, NoBuiltScreenShowsALabelledStandIn) {
+  ASSERT_TRUE(eng::emojiAvailable()) << "fonts-noto-color-emoji is needed (scripts/deps.sh)";
+  for (const Visit& v : kVisits) {
+    SCOPED_TRACE(v.name);
+    eng::releaseImageCache();
+    eng::clearLabelledStandIns();
+    gVisit = v.name;
+    std::replace(gVisit.begin(), gVisit.end(), ' ', '_');
+    gShot = 0;
+    {
+      Tour t;
+      look(t);
+      v.play(t);
+    }
+    std::vector<std::string> fell = eng::labelledStandIns();
+    EXPECT_TRUE(fell.empty()) << v.name << " asked for " << fell.size() << " pictures with no rule:" << listed(fell);
+  }
+}
+
+// Every sticker, fish-tank item and baby animal a child can earn, not just those a visit met.
+TEST(PictureCoverage, EveryCollectableHasAPicture) {
+  ASSERT_TRUE(eng::emojiAvailable());
+  eng::releaseImageCache();
+  eng::clearLabelledStandIns();
+  eng::installSpriteSheetStandIns();
+  for (const std::string& name : stillStickerPool()) eng::loadImage("images/" + name + ".png", 120, 120);
+  for (const std::string& name : animatedStickerNames()) {
+    eng::loadImage(*eng::modulePathToImagePath("sprites." + name + ".sprites"), 256, 256);
+  }
+  for (const FishTankItem& item : fish::items()) {
+    if (item.animated) {
+      eng::loadImage(*eng::modulePathToImagePath(fish::sheetModule(item)), 256, 256);
+    } else {
+      eng::loadImage(fish::stillImage(item), item.width / 4, item.height / 4);
+    }
+  }
+  for (const auto& row : babyanimal::animalSequences()) {
+    eng::loadImage(*eng::modulePathToImagePath(babyanimal::sheetModule(row)), 256, 256);
+  }
+  std::vector<std::string> fell = eng::labelledStandIns();
+  EXPECT_TRUE(fell.empty()) << fell.size() << " collectables with no picture:" << listed(fell);
+}
+
+}  // namespace
+}  // namespace lumora::test
+
+namespace lumora::test {
+namespace {
+
+// The clips the built screens say are listed in their folders' text tables, so no child hears
+// a clip's key ("gt5", "pickanewsticker2") in place of its sentence. Numbers alone ("numbers/15")
+// are said right from the key and need no entry.
+TEST(VoiceCoverage, EveryBuiltClipHasItsSentence) {
+  const std::string assets = eng::resourceDir().string();
+  std::vector<std::string> clips = {"numbers/pickyourship", "numbers/nextwave", "numbers/outoflives",
+                                    "stickers/pickanewsticker", "stickers/pickanewsticker2", "stickers/newbackground",
+                                    "stickers/fish_new", "stickers/fish_playgames", "babyanimal/taptoopen",
+                                    "babyanimal/newanimal", "core/unlockbackgrounds", "core/swipebg"};
+  for (const auto* list : {&QelLibrary::congratsClips(), &QelLibrary::shortCongratsClips(),
+                           &QelLibrary::tryAgainClips(), &QelLibrary::wrongClips()}) {
+    for (const auto& c : *list) clips.push_back(std::string("general/") + c.key);
+  }
+  for (int rule = 1; rule <= numbers::kRuleCount; ++rule) {
+    for (const std::string& key : numbers::ruleVoices(rule, 14)) {
+      if (key != "numbers/14") clips.push_back(key);
+    }
+  }
+  for (const auto& row : babyanimal::animalSequences()) {
+    std::string path = babyanimal::voicePath(row);
+    clips.push_back(path.substr(7, path.size() - 7 - 4));  // without "voices/" and ".mp3"
+  }
+  std::vector<std::string> unsaid;
+  for (const std::string& key : clips) {
+    if (!eng::voiceSentence(assets, "voices/" + key + ".mp3")) unsaid.push_back(key);
+  }
+  EXPECT_TRUE(unsaid.empty()) << unsaid.size() << " clips would say their key:" << listed(unsaid);
+}
+
+}  // namespace
+}  // namespace lumora::test
