@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kCreateStats =
     "CREATE TABLE IF NOT EXISTS stats (id INTEGER PRIMARY KEY, uid INTEGER, lesson TEXT, date TEXT, "
     "\"right\" INTEGER, wrong INTEGER, min_played INTEGER)";
+constexpr const char* kStatsColumns = "PRAGMA table_info(stats)";
 constexpr const char* kAddStatsSync = "ALTER TABLE stats ADD COLUMN sync BOOLEAN NOT NULL DEFAULT 0";
 // Every answer and minute looks up the newest row of a child, lesson and day.
 constexpr const char* kIndexStats =
@@ -36,6 +37,7 @@ constexpr const char* kIndexStats =
 constexpr const char* kCreateStickers =
     "CREATE TABLE IF NOT EXISTS stickers (id INTEGER PRIMARY KEY, uid INTEGER, image TEXT, x TEXT, "
     "y INTEGER, sprite INTEGER, ord INTEGER)";
+constexpr const char* kStickersColumns = "PRAGMA table_info(stickers)";
 constexpr const char* kAddStickersPage = "ALTER TABLE stickers ADD COLUMN page INTEGER NOT NULL DEFAULT 1";
 // The level-up a sticker was the reward of (empty for stickers of other origins): a repeated
 // store of the same reward finds its sticker there and adds none.
@@ -50,6 +52,16 @@ constexpr const char* kShapeStickers =
 constexpr const char* kShapeImports = "SELECT name FROM imports LIMIT 0";
 constexpr const char* kInsertSticker =
     "INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, ?)";
+
+// Adds a column with `alter` unless the table (listed by `columns`, a PRAGMA table_info)
+// already has it, so no start fails a statement it need not run.
+void addColumnIfMissing(eng::Database& db, const char* columns, std::string_view column, const char* alter) {
+  auto rows = db.query(columns);
+  if (!rows) return;
+  for (const auto& row : *rows)
+    if (row.at("name").asText() == column) return;
+  db.exec(alter);
+}
 
 // ---- Result rows ----
 constexpr const char* kInsertRow =
@@ -200,12 +212,11 @@ std::optional<std::string> Stats::openAndCheck() {
   if (auto problem = checkExistingFile()) return problem;
   if (!db_.open(file_)) return db_.lastError();
   db_.exec(kCreateStats);
-  // Fail once the column exists, which is every start but the first: ignored.
-  db_.exec(kAddStatsSync);
+  addColumnIfMissing(db_, kStatsColumns, "sync", kAddStatsSync);
   db_.exec(kIndexStats);
   db_.exec(kCreateStickers);
-  db_.exec(kAddStickersPage);
-  db_.exec(kAddStickersReward);
+  addColumnIfMissing(db_, kStickersColumns, "page", kAddStickersPage);
+  addColumnIfMissing(db_, kStickersColumns, "reward", kAddStickersReward);
   db_.exec(kCreateImports);
   for (const char* shape : {kShapeStats, kShapeStickers, kShapeImports}) {
     if (!db_.prepare(shape)) return "tables of another shape (" + db_.lastError() + ")";
