@@ -488,7 +488,7 @@ void Grownups::tellOfDamagedResults() {
   auto kept = stats->damagedFileNotice();
   if (!kept) return;
   std::weak_ptr<int> alive = alive_;
-  nativeUi(app_.engine)
+  eng::NativeUi::of(app_.engine)
       .showAlert(kDamagedResultsTitle,
                  "The results file could not be read, so a new one was started. Results from now on are "
                  "kept as usual. The old file was kept unchanged in the app's data folder as \"" +
