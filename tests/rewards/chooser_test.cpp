@@ -43,7 +43,8 @@ TEST(RewardCycle, NewChildsFirstFourteenLevelUpsThroughTheScreens) {
     if (std::string(s.screen) == "sticker") ++stickers;
     // One stored sticker per sticker reward, and only then.
     EXPECT_EQ(f.stats->getStickers(1).size(), stickers);
-    EXPECT_EQ(f.stored("sticker_offer_1"), stickers ? "" : "<missing>");
+    // Every reward was given: none is owed.
+    EXPECT_EQ(f.stored("reward_pending_1"), "");
   }
   EXPECT_EQ(f.stored("force_fish_1"), "true");
   // Each fish-tank reward stored one item (the forced first one came at level-up 3).
