@@ -8,6 +8,7 @@
 #include "app/grownups.h"
 #include "app/lesson.h"
 #include "app/ui.h"
+#include "engine/core/Log.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/data/LocalTime.h"
@@ -131,6 +132,7 @@ App::~App() {
   // Nothing of the engine may call into this App once it is gone.
   for (int id : listenerIds_) engine.input().removeListener(id);
   if (splashTimer_) engine.timers().cancel(splashTimer_);
+  if (quietedLog_) eng::setLogQuiet(false);
 }
 
 }  // namespace lumora

@@ -91,6 +91,7 @@ class App {
   std::vector<int> listenerIds_;     // key, system and resize listeners of start-up
   std::uint64_t splashTimer_ = 0;
   bool started_ = false;
+  bool quietedLog_ = false;  // start-up silenced the diagnostic lines; the destructor undoes it
   void connectScreens();
 
  public:
@@ -112,6 +113,10 @@ class App {
   bool needStarUpdate = false;
   // The system-bar mode last asked for ("lowProfile", "immersiveSticky"); empty: none asked.
   std::string systemBarMode;
+  // Set by start-up: the window was asked to fill the screen (the "win32" build), and whether
+  // diagnostic lines are printed (only in the desktop simulator).
+  bool fullScreen = false;
+  bool printsDiagnostics = true;
 
   // A touch listener for full-screen backgrounds: swallows the touch and does nothing else.
   static bool catchTouch(eng::TouchEvent&) { return true; }

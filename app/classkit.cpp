@@ -1,6 +1,7 @@
 #include "app/classkit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <utility>
 
@@ -96,9 +97,11 @@ double platformVersionOf(App& app) {
 }
 
 std::optional<std::string> lessonLinkKey(std::string_view url) {
-  const std::string_view prefix = kLessonLinkPrefix;
-  if (url.size() <= prefix.size() || url.substr(0, prefix.size()) != prefix) return std::nullopt;
-  std::string key(url.substr(prefix.size()));
+  // Any scheme of letters ("vexlor://", or another app's name for us) comes off the front.
+  std::size_t letters = 0;
+  while (letters < url.size() && std::isalpha(static_cast<unsigned char>(url[letters]))) ++letters;
+  if (letters == 0 || url.substr(letters, 3) != "://") return std::nullopt;
+  std::string key(url.substr(letters + 3));
   // Only the exact keys of the table: no path, no query, no case folding, no blanks.
   if (!ckLessonTable().count(key)) return std::nullopt;
   const auto& supported = Lesson::supportedLessons();

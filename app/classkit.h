@@ -64,9 +64,9 @@ bool lessonActivitiesWanted(std::string_view deviceBuild, double screenWidth, do
 inline constexpr const char* kStandInIosVersion = "17.0";
 double platformVersionOf(App& app);
 
-// The lesson key a link names, when the link is exactly "vexlor://" followed by one of the 21
-// keys of the activity table; nothing for anything else (another scheme, a key without an
-// activity, extra characters, a path).
+// The lesson key a link names, when the link is a scheme of letters and "://" ("vexlor://")
+// followed by exactly one of the 21 keys of the activity table; nothing for anything else (a
+// scheme with other characters, a key without an activity, extra characters, a path).
 std::optional<std::string> lessonLinkKey(std::string_view url);
 
 // The score of an ended activity: 100 x right / (right + wrong), halves rounded up. Nothing

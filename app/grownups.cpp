@@ -50,11 +50,6 @@ constexpr PageButton kPageButtons[] = {
     {"More", "about", false},
 };
 
-eng::NativeUi& nativeUi(eng::Engine& engine) {
-  if (auto* n = engine.findService<eng::NativeUi>()) return *n;
-  return engine.emplaceService<eng::NativeUi>(engine);
-}
-
 // Runs a callback from an event, logging and absorbing any failure.
 void guarded(const char* what, const std::function<void()>& fn) {
   if (!fn) return;
@@ -625,7 +620,7 @@ void Grownups::openSetPin() {
 void Grownups::clearPinPressed(const std::shared_ptr<std::function<bool()>>& closeSetPin) {
   sound("click", QelLibrary::kPraiseChannel);
   std::weak_ptr<int> alive = alive_;
-  nativeUi(app_.engine)
+  eng::NativeUi::of(app_.engine)
       .showAlert("Clear PIN", "Clear current PIN?  Access to the Options area will no longer require a PIN.",
                  {"Yes", "No"}, [this, alive, closeSetPin](const eng::AlertEvent& e) {
                    if (alive.expired()) return;

@@ -436,7 +436,11 @@ void LessonBuilder::loadPrevious() {
   for (auto& t : tiles_) t.group->removeSelf();
   tiles_.clear();
   updateStripExtent();
+  const auto& supported = Lesson::supportedLessons();
   for (const auto& [key, count] : *lines) {
+    // Only the builder's own games: a file naming another game (edited, or from an older
+    // version) loads the rest.
+    if (std::find(supported.begin(), supported.end(), key) == supported.end()) continue;
     // Counts above the cap add nothing more than the cap.
     int times = std::min(count, Lesson::kMaxCount);
     for (int i = 0; i < times; ++i) addActivity(key, false);

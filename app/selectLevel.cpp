@@ -4,10 +4,10 @@
 #include <map>
 
 #include "app/App.h"
+#include "app/classkit.h"
 #include "app/core.h"
 #include "app/fileHandler.h"
 #include "app/grownups.h"
-#include "app/menu_effects.h"
 #include "app/owl.h"
 #include "app/sounds.h"
 #include "app/splash.h"
@@ -237,11 +237,20 @@ void tryReviewPrompt(App& app) {
     scheduleReviewTry(app, MenuTimes::kReviewRetry);
     return;
   }
-  // The desktop's prompt needs no preparing; on "android" the prompt follows its "ready" a
-  // second later, on "ios" half a second after the try.
-  double delay = app.deviceBuild == "ios" ? 500 : 1000;
-  app.engine.timers().performWithDelay(
-      delay, [&app](const eng::TimerEvent&) { reviewPromptOf(app)->requestReview(); }, 1, app.menuModules);
+  // On "ios" the prompt shows half a second after the try; on "android" the prompt is prepared
+  // first and shows a second after it reports "ready" (after "error", nothing).
+  auto show = [&app](double delay) {
+    app.engine.timers().performWithDelay(
+        delay, [&app](const eng::TimerEvent&) { reviewPromptOf(app)->requestReview(); }, 1, app.menuModules);
+  };
+  if (app.deviceBuild == "ios") {
+    show(500);
+    return;
+  }
+  std::weak_ptr<void> alive = app.menuModules;
+  reviewPromptOf(app)->prepare([show, alive](const std::string& outcome) {
+    if (!alive.expired() && outcome == "ready") show(1000);
+  });
 }
 
 void runReviewRules(App& app, MenuState& st) {
@@ -341,7 +350,7 @@ void onOwlTap(App& app, const std::weak_ptr<MenuState>& weak) {
     app.qel.shake(st->owl);
     app.sounds().play("rustle");
     int feathers = static_cast<int>(random.random(3, 5));
-    menuFeathers(app, *st->sheet, owl.x, owl.y + 10, feathers);
+    app.qel.createParticles(owl.parent(), "feathers", QelLibrary::ParticleColour{}, feathers, owl.x, owl.y + 10);
     owl.toFront();
   } else {
     owl.isVisible = false;
@@ -349,7 +358,7 @@ void onOwlTap(App& app, const std::weak_ptr<MenuState>& weak) {
     st->wings->y = owl.y - Owl::kBodySize / 2;
     st->wings->isVisible = true;
     st->wings->toFront();
-    menuJump(app, st->wings);
+    app.qel.jump(st->wings, st->wings->y);
     app.sounds().play(reaction == 2 ? "owl1" : "owl2");
   }
   app.engine.timers().performWithDelay(
@@ -599,7 +608,7 @@ void onTitleTouch(App& app, const std::weak_ptr<MenuState>& weak, eng::TouchEven
   bool ccw = app.engine.service<eng::Random>().random(1, 2) == 1;
   app.qel.spin(st->title, ccw ? "ccw" : "cw");
   app.qel.playBonusSound();
-  menuStarBurst(app, *st->title->parent(), st->title->x, st->title->y, 20);
+  app.qel.createParticles(st->title->parent(), "star", "yellow", 20, st->title->x, st->title->y);
 }
 
 }  // namespace
@@ -609,8 +618,9 @@ void loadSelectLevelModule(App& app) {
   if (m.menuLoaded) return;
   m.menuLoaded = true;
   computeScreenGlobals(app);
-  const auto* info = app.engine.findService<eng::DeviceInfo>();
-  double version = info ? info->platformVersionNumber() : 0;
+  // The same platform version the lesson activities read (on the desktop standing in for an
+  // iOS device, the stand-in's version).
+  double version = platformVersionOf(app);
   m.nativeReviewAvailable = (app.deviceBuild == "ios" && version >= 10.3) || (app.deviceBuild == "android" && version >= 5);
   if (app.games.empty()) app.games = lessonKeys();
   app.core.init(app.games);

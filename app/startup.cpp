@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
 #include "engine/native/DeviceInfo.h"
+#include "engine/native/NativeUi.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timer/Timer.h"
@@ -136,12 +137,23 @@ void App::start() {
   }
   cloud.init(syncAccount, server);
 
-  // 7. Badge lists and the build kind. (The desktop window's full-screen switch is F11.)
+  // 7. Badge lists and the build kind; the "win32" build fills the screen. (F11 switches the
+  // window between full screen and a window.)
   updatedGames = {"verbs", "punctuation", "missing", "money"};
   newGames = {"multiplybaseball", "clockandtime", "alliteration"};
   deviceBuild = engine.service<eng::DeviceInfo>().buildKind;
+  if (deviceBuild == "win32") {
+    fullScreen = true;
+    if (eng::Renderer* r = engine.renderer(); r && !r->isFullscreen()) r->toggleFullscreen();
+  }
 
-  // 8. Diagnostic printing stays on: it goes to the console of a desktop run only.
+  // 8. Diagnostic printing only in the desktop simulator; elsewhere the lines go nowhere.
+  const auto& info = engine.service<eng::DeviceInfo>();
+  printsDiagnostics = options.desktopSimulator || info.simulator;
+  if (!printsDiagnostics && !eng::logQuiet()) {
+    eng::setLogQuiet(true);
+    quietedLog_ = true;
+  }
 
   // 9. The screen globals, extraWideScreen and bg_sizes.
   computeScreenGlobals(*this);
@@ -166,7 +178,9 @@ void App::start() {
   // 13. The review page for this build.
   reviewLink = reviewLinkFor(*this, deviceBuild);
 
-  // 14. The back key.
+  // 14. The back key. The native services come first: an open alert takes the key before
+  // the app does, so the back key cancels the top alert and only that.
+  eng::NativeUi::of(engine);
   onSelectLevel = false;
   if (buildHasBackKey(deviceBuild)) {
     listenerIds_.push_back(input.addKeyListener([this](eng::KeyEvent& e) {

@@ -74,7 +74,10 @@ std::optional<std::int64_t> wholeNumber(const eng::Json& v) {
 CloudReply CloudReply::read(const eng::Response& response, bool mayMerge) {
   CloudReply r;
   r.text = response.body;
-  if (response.body.find("Error:") != std::string::npos) {
+  // The server's error text starts with "Error:". Anywhere else the words may be data (a
+  // child may be named "Error: x"), so a reply that reads as JSON is read as JSON.
+  const auto first = response.body.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && response.body.compare(first, 6, "Error:") == 0) {
     r.kind = Kind::ErrorText;
     return r;
   }
@@ -84,7 +87,8 @@ CloudReply CloudReply::read(const eng::Response& response, bool mayMerge) {
   }
   auto json = eng::parseJson(response.body, "account server reply");
   if (!json) {
-    r.kind = Kind::ConnectionFailure;
+    // Not the JSON asked for: an error page that names an error, or a broken reply.
+    r.kind = response.body.find("Error:") != std::string::npos ? Kind::ErrorText : Kind::ConnectionFailure;
     return r;
   }
   r.json = std::move(*json);
@@ -227,7 +231,8 @@ void Cloud::logFailure(const char* what, const CloudReply& reply) {
   using K = CloudReply::Kind;
   switch (reply.kind) {
     case K::ErrorText:
-      eng::logLine(std::string("sync: ") + what + ": " + shownText(reply.text));
+      // Never the reply's own words: they may carry children's names.
+      eng::logLine(std::string("sync: ") + what + ": the server answered with an error");
       break;
     case K::ConnectionFailure:
       eng::logLine(std::string("sync: ") + what + ": " + kConnectionFailureLog);

@@ -12,12 +12,12 @@
 // lower-case hex MD5 of the request's subject, ".", the account token, "." and `now`. The
 // account token itself never leaves the device, is never logged and never shown.
 //
-// Replies are read in this order: a text holding "Error:" is the server's error text; a reply
-// that is not JSON (or no reply at all: a failed, refused or timed-out request) is a
-// connection failure; otherwise its field `type` decides ("success", "merge" for a create,
+// Replies are read in this order: a text starting with "Error:" (or a text that is not JSON
+// and holds "Error:") is the server's error text; any other reply that is not JSON (or no
+// reply at all: a failed, refused or timed-out request) is a connection failure; otherwise its field `type` decides ("success", "merge" for a create,
 // anything else is unexpected). Only the report shows failures to the user; the rest go to
-// the diagnostic log and change nothing, so the outbox and the list are tried again at the
-// next menu show.
+// the diagnostic log (never with the reply's text, which may hold children's names) and change
+// nothing, so the outbox and the list are tried again at the next menu show.
 //
 // The sync keeps a reference to the account link, not a copy: a link made or dropped during
 // the run takes effect at the next operation.

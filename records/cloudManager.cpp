@@ -285,10 +285,7 @@ void CloudManager::wipeSlot(int slot) {
     fh.setValue(Profile::slotKey("profile_avatar_", slot), Profile::kDefaultAvatar);
     for (int i = 1; i <= 3; ++i)
       fh.setValue(Profile::slotKey("profile_setting" + std::to_string(i) + "_", slot), true);
-    fh.setValue(Profile::slotKey("bg_exp_", slot), 4);
-    fh.setValue(Profile::slotKey("bg_selected_", slot), 1);
-    fh.setValue(Profile::slotKey("bg_unlock_idx_", slot), 1);
-    fh.setValue(Profile::slotKey("fish_earned_idx_", slot), 1);
+    resetRewardKeys(fh, slot);
     if (app_.core.stats) {
       app_.core.stats->clearStickers(slot);
       app_.core.stats->deleteUser(slot);

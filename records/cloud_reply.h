@@ -13,8 +13,9 @@ struct CloudReply {
   std::string text;  // the reply's body as received
   eng::Json json;    // the decoded reply (an object) for Success, Merge and Unexpected
 
-  // Reads a reply the way every request does: a body holding "Error:" is the server's error
-  // text; a body that is not JSON, or no reply at all, is a connection failure; a JSON object
+  // Reads a reply the way every request does: a body that starts with "Error:" (or that is
+  // not JSON and holds "Error:") is the server's error text; any other body that is not JSON,
+  // or no reply at all, is a connection failure; a JSON object
   // is read by its `type` ("success", "merge" when `mayMerge`, else unexpected), and any other
   // JSON value is unexpected. A reply with an HTTP status outside 2xx that is not an error
   // text counts as a connection failure, whatever its body says.

@@ -40,11 +40,6 @@ constexpr float kSwitchLabelY = 445, kSwitchY = 505, kButtonsY = 640;
 
 const char* const kSwitchLabels[3] = {"May Earn Rewards", "View Stars", "May Change Avatar"};
 
-eng::NativeUi& nativeUi(eng::Engine& engine) {
-  if (auto* n = engine.findService<eng::NativeUi>()) return *n;
-  return engine.emplaceService<eng::NativeUi>(engine);
-}
-
 std::string key(const char* base, int slot) { return Profile::slotKey(base, slot); }
 
 }  // namespace
@@ -100,13 +95,18 @@ bool ProfileForms::switchValue(int index) const {
 
 // ---- Slot operations ----
 
-void ProfileForms::resetRewards(int slot) {
-  if (!Profile::isValidSlot(slot)) return;
-  FileHandler& fh = app_.fileHandler;
+void resetRewardKeys(FileHandler& fh, int slot) {
   fh.setValue(key("bg_exp_", slot), 4);
   fh.setValue(key("bg_selected_", slot), 1);
   fh.setValue(key("bg_unlock_idx_", slot), 1);
   fh.setValue(key("fish_earned_idx_", slot), 1);
+  // A sticker choice the old child left open is not offered to the next one.
+  fh.setValue(key("sticker_offer_", slot), "");
+}
+
+void ProfileForms::resetRewards(int slot) {
+  if (!Profile::isValidSlot(slot)) return;
+  resetRewardKeys(app_.fileHandler, slot);
   if (Stats* stats = screens::statsOf(app_)) stats->clearStickers(slot);
 }
 
@@ -177,7 +177,7 @@ void ProfileForms::openForm(int slot, bool isEdit) {
   box->setStrokeColor(eng::Color(0, 0, 0, 1));
   box->strokeWidth = 2;
 
-  eng::NativeUi& ui = nativeUi(app_.engine);
+  eng::NativeUi& ui = eng::NativeUi::of(app_.engine);
   auto field = ui.newTextField(midX, top + kFieldY, kFieldW, kFieldH, form.get());
   field->name = kNameFieldName;
   field->setHasBackground(false);
@@ -450,7 +450,7 @@ void ProfileForms::saveAdd(const std::shared_ptr<FormState>& s) {
 void ProfileForms::askResetRewards(const std::shared_ptr<FormState>& s) {
   std::weak_ptr<FormState> weak = s;
   std::weak_ptr<int> alive = alive_;
-  nativeUi(app_.engine).showAlert("Reset Rewards?", "Clear All Stickers/Rewards?", {"Yes", "No"},
+  eng::NativeUi::of(app_.engine).showAlert("Reset Rewards?", "Clear All Stickers/Rewards?", {"Yes", "No"},
                                   [this, weak, alive](const eng::AlertEvent& e) {
                                     auto st = weak.lock();
                                     if (alive.expired() || !st) return;
@@ -469,7 +469,7 @@ void ProfileForms::askDeleteUser(const std::shared_ptr<FormState>& s) {
   }
   std::weak_ptr<FormState> weak = s;
   std::weak_ptr<int> alive = alive_;
-  nativeUi(app_.engine).showAlert("Delete User", "Delete All User Info and Progress?", {"Yes", "No"},
+  eng::NativeUi::of(app_.engine).showAlert("Delete User", "Delete All User Info and Progress?", {"Yes", "No"},
                                   [this, weak, alive](const eng::AlertEvent& e) {
                                     auto st = weak.lock();
                                     if (alive.expired() || !st) return;

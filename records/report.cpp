@@ -544,8 +544,7 @@ void loadChild(const std::shared_ptr<ReportView>& view) {
     buildContent(view, local());
     return;
   }
-  eng::NativeUi* ui = app.engine.findService<eng::NativeUi>();
-  if (!ui) ui = &app.engine.emplaceService<eng::NativeUi>(app.engine);
+  eng::NativeUi* ui = &eng::NativeUi::of(app.engine);
   ui->setActivityIndicator(true);
   std::weak_ptr<ReportView> weak = view;
   // The server path: the same record from the rows the server holds, or the local rows when

@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kCreateStats =
     "CREATE TABLE IF NOT EXISTS stats (id INTEGER PRIMARY KEY, uid INTEGER, lesson TEXT, date TEXT, "
     "\"right\" INTEGER, wrong INTEGER, min_played INTEGER)";
+constexpr const char* kStatsColumns = "PRAGMA table_info(stats)";
 constexpr const char* kAddStatsSync = "ALTER TABLE stats ADD COLUMN sync BOOLEAN NOT NULL DEFAULT 0";
 // Every answer and minute looks up the newest row of a child, lesson and day.
 constexpr const char* kIndexStats =
@@ -34,7 +35,18 @@ constexpr const char* kIndexStats =
 constexpr const char* kCreateStickers =
     "CREATE TABLE IF NOT EXISTS stickers (id INTEGER PRIMARY KEY, uid INTEGER, image TEXT, x TEXT, "
     "y INTEGER, sprite INTEGER, ord INTEGER)";
+constexpr const char* kStickersColumns = "PRAGMA table_info(stickers)";
 constexpr const char* kAddStickersPage = "ALTER TABLE stickers ADD COLUMN page INTEGER NOT NULL DEFAULT 1";
+
+// Adds a column with `alter` unless the table (listed by `columns`, a PRAGMA table_info)
+// already has it, so no start fails a statement it need not run.
+void addColumnIfMissing(eng::Database& db, const char* columns, std::string_view column, const char* alter) {
+  auto rows = db.query(columns);
+  if (!rows) return;
+  for (const auto& row : *rows)
+    if (row.at("name").asText() == column) return;
+  db.exec(alter);
+}
 
 // ---- Result rows ----
 constexpr const char* kInsertRow =
@@ -145,11 +157,10 @@ void Stats::open() {
     return;
   }
   db_.exec(kCreateStats);
-  // Fails once the column exists, which is every start but the first: ignored.
-  db_.exec(kAddStatsSync);
+  addColumnIfMissing(db_, kStatsColumns, "sync", kAddStatsSync);
   db_.exec(kIndexStats);
   db_.exec(kCreateStickers);
-  db_.exec(kAddStickersPage);
+  addColumnIfMissing(db_, kStickersColumns, "page", kAddStickersPage);
 }
 
 void Stats::close() {

@@ -63,11 +63,6 @@ void guarded(const char* what, Fn&& fn) {
 }
 
 // Native services the app shares, installed on first use when start-up has not done so.
-eng::NativeUi& nativeUi(eng::Engine& engine) {
-  if (auto* n = engine.findService<eng::NativeUi>()) return *n;
-  return engine.emplaceService<eng::NativeUi>(engine);
-}
-
 eng::LinkOpener& linkOpener(eng::Engine& engine) {
   if (auto* l = engine.findService<eng::LinkOpener>()) return *l;
   return engine.emplaceService<eng::LinkOpener>();
@@ -241,7 +236,7 @@ void startDiagnosticsRun(App& app, std::shared_ptr<CreditsState> state, std::wea
   run->archive = temporaryDir(app) / kDebugArchiveName;
 
   // 1. The indicator; an archive of an earlier run goes (a missing one is no error).
-  nativeUi(app.engine).setActivityIndicator(true);
+  eng::NativeUi::of(app.engine).setActivityIndicator(true);
   std::error_code ec;
   fs::remove(run->archive, ec);
   run->state->ready = false;
@@ -260,7 +255,7 @@ void startDiagnosticsRun(App& app, std::shared_ptr<CreditsState> state, std::wea
       guarded("mail form", [&] { sendDiagnosticsMail(*run); });
       // 5. Ready again.
       run->state->ready = true;
-      nativeUi(a.engine).setActivityIndicator(false);
+      eng::NativeUi::of(a.engine).setActivityIndicator(false);
       hideSoftwareButtons(a);
     });
   });
@@ -428,7 +423,7 @@ void CreditsPage::rateApp() {
     if (e.index == 1) app->qel.sendEmail();
     if (e.index == 2) app->qel.reviewGame();
   };
-  nativeUi(app_.engine).showAlert(kRateTitle, kRateMessage, {"Email Us", "Review Game"}, answer);
+  eng::NativeUi::of(app_.engine).showAlert(kRateTitle, kRateMessage, {"Email Us", "Review Game"}, answer);
 }
 
 void CreditsPage::privacyPolicy() {
@@ -441,7 +436,7 @@ void CreditsPage::privacyPolicy() {
       eng::logLine("credits: the privacy policy could not be opened");
     }
   };
-  nativeUi(app_.engine).showAlert(kPrivacyTitle, kPrivacyMessage, {"View Policy", "Close"}, answer);
+  eng::NativeUi::of(app_.engine).showAlert(kPrivacyTitle, kPrivacyMessage, {"View Policy", "Close"}, answer);
 }
 
 void CreditsPage::openAddress(const std::string& address) {

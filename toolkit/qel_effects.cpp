@@ -201,18 +201,29 @@ void QelLibrary::doZoomInStar(const std::vector<StarSlot>& stars) {
     s->xScale = s->yScale = 17;
     s->rotation = -1080;
     s->toFront();
-    // The middle of the screen as seen from the star's group, wherever the scroll view that
-    // holds the tile has moved it.
-    eng::Vec2 mid{static_cast<float>(app_.screenMiddleX), static_cast<float>(app_.screenMiddleY)};
-    if (eng::Group* parent = s->parent()) mid = parent->contentToLocal(mid.x, mid.y);
-    s->x = mid.x;
-    s->y = mid.y;
+    // The star stays at the middle of the screen, in screen coordinates, until it flies home,
+    // however its group moves meanwhile (the menu's sheet may still be sliding in, and the
+    // child may scroll it).
+    std::weak_ptr<eng::DisplayObject> held = s;
+    eng::Vec2 screenMid{static_cast<float>(app_.screenMiddleX), static_cast<float>(app_.screenMiddleY)};
+    auto keepInMiddle = [screenMid, held](float) {
+      auto star = held.lock();
+      if (!star) return;
+      eng::Vec2 mid = screenMid;
+      if (eng::Group* parent = star->parent()) mid = parent->contentToLocal(mid.x, mid.y);
+      star->x = mid.x;
+      star->y = mid.y;
+    };
+    keepInMiddle(0);
 
     auto& tweens = engine().tweens();
     eng::TweenOptions turn;
     turn.time = 2300;
     turn.easing = eng::Easing::outQuad;
     tweens.to(s, {{"rotation", 0}}, turn);
+    eng::TweenOptions hold;
+    hold.time = 1800;
+    tweens.value(0, 1, keepInMiddle, hold, s);
     eng::TweenOptions land;
     land.time = 1000;
     land.delay = 1800;

@@ -27,11 +27,6 @@ eng::MailForm& mailForm(App& app) {
   return app.engine.emplaceService<eng::MailForm>(app.fileHandler.documentsDir());
 }
 
-eng::NativeUi& nativeUi(eng::Engine& engine) {
-  if (auto* n = engine.findService<eng::NativeUi>()) return *n;
-  return engine.emplaceService<eng::NativeUi>(engine);
-}
-
 }  // namespace
 
 std::string QelLibrary::supportAddress() {
@@ -71,7 +66,7 @@ void QelLibrary::sendEmail() {
     shown = form.showMailForm(message).ok;
   }
   if (!shown) {
-    nativeUi(engine()).showAlert("No Mail App",
+    eng::NativeUi::of(engine()).showAlert("No Mail App",
                                  "Could not find the Mail app. Please email us manually at " + to,
                                  {"Close"});
   }

@@ -26,6 +26,13 @@ void Image::quad(Bounds& dst, Bounds& uv) const {
   }
 }
 
+bool Image::containsLocal(float lx, float ly) const {
+  if (!hitTestPicture) return DisplayObject::containsLocal(lx, ly);
+  Bounds dst, uv;
+  quad(dst, uv);
+  return !dst.empty() && dst.contains(lx, ly);
+}
+
 void Image::draw(DrawContext& dc) const {
   if (width_ <= 0 || height_ <= 0 || path_.empty()) return;
   Bounds dst, uv;

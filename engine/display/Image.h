@@ -45,6 +45,11 @@ class Image : public DisplayObject {
   // covers only its part of the box).
   void quad(Bounds& dst, Bounds& uv) const;
 
+  // When true, the image takes touches only where its picture is drawn: a trimmed sheet frame
+  // only on its trimmed part, not on the whole full frame. By default the whole box counts.
+  bool hitTestPicture = false;
+  bool containsLocal(float lx, float ly) const override;
+
   void draw(DrawContext& dc) const override;
 
  private:

@@ -48,6 +48,11 @@ NativeUi::NativeUi(Engine& engine) : engine_(engine) {
   }
 }
 
+NativeUi& NativeUi::of(Engine& engine) {
+  if (auto* n = engine.findService<NativeUi>()) return *n;
+  return engine.emplaceService<NativeUi>(engine);
+}
+
 NativeUi::~NativeUi() {
   if (sdlWatchInstalled_) SDL_DelEventWatch(&NativeUi::sdlWatch, this);
   startTextInput(false);

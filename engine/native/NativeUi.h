@@ -47,6 +47,8 @@ class NativeUi {
  public:
   explicit NativeUi(Engine& engine);
   ~NativeUi();
+  // The engine's NativeUi, made (and registered as its service) on first use.
+  static NativeUi& of(Engine& engine);
   NativeUi(const NativeUi&) = delete;
   NativeUi& operator=(const NativeUi&) = delete;
 

@@ -16,6 +16,15 @@ bool ReviewPrompt::requestReview() {
   return writeJsonFile(file(), doc);
 }
 
+void ReviewPrompt::prepare(const std::function<void(const std::string&)>& done) {
+  std::string outcome = prepareOutcome_;
+  if (outcome.empty()) {
+    std::error_code ec;
+    outcome = available_ && std::filesystem::is_directory(documents_, ec) ? "ready" : "error";
+  }
+  if (done) done(outcome);
+}
+
 std::vector<long long> ReviewPrompt::requests() const {
   std::vector<long long> out;
   nlohmann::json doc = readJsonFile(file(), nlohmann::json::object());

@@ -1,6 +1,7 @@
 #include "games/common/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "app/core.h"
@@ -209,6 +210,23 @@ std::shared_ptr<Button> GameScene::makeExitUI() {
   if (!view) return nullptr;
   exitUI_ = app_.qel.makeExitUI(*view);
   return exitUI_;
+}
+
+float GameScene::captionRoom() const {
+  // The exit control reaches 113 in from the right edge and the options button 110 in from
+  // the left; a centred caption keeps clear of both with a small margin.
+  constexpr double kCornerControls = 125;
+  return static_cast<float>(std::max(0.0, app_.screenWidth - 2 * kCornerControls));
+}
+
+void GameScene::fitToWidth(eng::DisplayObject& object, float width) {
+  float w = object.width();
+  if (w <= 0 || width <= 0) return;
+  float shown = w * std::abs(object.xScale);
+  if (shown <= width) return;
+  float factor = width / shown;
+  object.xScale *= factor;
+  object.yScale *= factor;
 }
 
 // ---- Delayed steps ----

@@ -139,6 +139,11 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step);
   // qel.makeExitUI(view).
   std::shared_ptr<Button> makeExitUI();
+  // The width a caption centred on the screen may take without running under the controls
+  // at the top corners (the exit control, the options button).
+  float captionRoom() const;
+  // Scales `object` down (never up) so that it is at most `width` wide.
+  static void fitToWidth(eng::DisplayObject& object, float width);
 
   // ---- Delayed steps, all guarded by the active flag ----
   // A one-shot timer; fn runs only while the scene is active.

@@ -15,6 +15,7 @@
 #include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/sprite/EngineSprites.h"
 #include "engine/sprite/ImageSheet.h"
 #include "engine/sprite/Sprite.h"
@@ -136,6 +137,7 @@ Fish::Fish(App& app) : app_(app), engine_(app.engine) {
 Fish::~Fish() {
   alive_.reset();
   if (exitListener_) engine_.input().removeListener(exitListener_);
+  if (prepareHook_) engine_.removeFrameHook(prepareHook_);
   close();
 }
 
@@ -145,7 +147,24 @@ std::shared_ptr<Fish> Fish::install(App& app) {
   hooks.stillToEarn = [module] { return module->stillFishToEarn(); };
   hooks.earn = [module] { module->earn(); };
   hooks.view = [module] { module->view(); };
+  std::weak_ptr<Fish> weak = module;
+  module->prepareHook_ = app.engine.addFrameHook(eng::FramePhase::EnterFrame, [weak](double) {
+    if (auto m = weak.lock()) m->prepareOnIdleFrame();
+  });
   return module;
+}
+
+void Fish::prepareOnIdleFrame() {
+  // Idle: the menu is up and at rest, and no finger is down.
+  auto& scenes = engine_.scenes();
+  if (scenes.currentName() != "selectLevel" || scenes.inTransition() || engine_.input().activeTouches() > 0) return;
+  for (const FishTankItem& item : fish::items()) {
+    if (!item.animated || sheets_.count(item.name)) continue;
+    sheet(item);
+    return;  // one a frame
+  }
+  engine_.removeFrameHook(prepareHook_);
+  prepareHook_ = 0;
 }
 
 void Fish::close() {

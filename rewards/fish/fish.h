@@ -93,8 +93,10 @@ class Fish : public std::enable_shared_from_this<Fish> {
   static constexpr double kEarnFadeMs = 500;
   static constexpr double kEarnScreenMs = kEarnFadeAtMs + kEarnFadeMs;
 
-  // Opens data.db in the documents folder, makes the table when missing and builds the image
-  // sheets of the 19 animated items. Use install() to make the module of a run.
+  // Opens data.db in the documents folder and makes the table when missing. Use install() to
+  // make the module of a run, which also prepares the image sheets of the 19 animated items
+  // in idle frames once the menu shows (one sheet a frame, while no finger is down), so the
+  // tank's first opening finds them ready; a sheet not ready yet is built when first used.
   explicit Fish(App& app);
   ~Fish();
   Fish(const Fish&) = delete;
@@ -136,6 +138,8 @@ class Fish : public std::enable_shared_from_this<Fish> {
   // The shared image sheet of an animated item (built once per process, by module path);
   // null for a still item.
   std::shared_ptr<const eng::ImageSheet> sheet(const FishTankItem& item) const;
+  // How many of the animated items' sheets are ready.
+  std::size_t sheetsReady() const { return sheets_.size(); }
   // The item's display object inserted into `parent`: an animated item as a sprite playing
   // "move", a still item as its image at its size. Named after the item.
   std::shared_ptr<eng::Image> makeItem(eng::Group* parent, const FishTankItem& item);
@@ -144,6 +148,8 @@ class Fish : public std::enable_shared_from_this<Fish> {
 
  private:
   void showEarnScreen(const FishTankItem& item);
+  // Builds the next missing sheet on an idle menu frame; stops once all are ready.
+  void prepareOnIdleFrame();
 
   App& app_;
   eng::Engine& engine_;  // outlives the app; the destructor reaches it through this
@@ -151,6 +157,7 @@ class Fish : public std::enable_shared_from_this<Fish> {
   mutable std::map<std::string, std::shared_ptr<const eng::ImageSheet>> sheets_;
   std::weak_ptr<FishTank> tank_;
   int exitListener_ = 0;
+  int prepareHook_ = 0;  // the engine frame hook that prepares the sheets
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

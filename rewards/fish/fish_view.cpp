@@ -279,6 +279,9 @@ void FishTank::placeFish(const FishTankItem& item) {
   fish->y = static_cast<float>(app_.screenMiddleY + rnd(-260, 260));
   fish->xScale = fish->yScale = kFishScale;
   if (coin()) fish->xScale = -kFishScale;
+  // Only the fish itself takes touches, not the empty rest of its frame, so the tools and
+  // items behind it stay within reach.
+  fish->hitTestPicture = true;
   std::weak_ptr<FishTank> w = weak();
   std::weak_ptr<eng::Image> weakFish = fish;
   fish->addEventListener("touch", [w, weakFish](eng::TouchEvent& e) {

@@ -10,6 +10,7 @@
 #include "app/fileHandler.h"
 #include "app/startup.h"
 #include "engine/input/Input.h"
+#include "engine/native/NativeUi.h"
 #include "records/cloud.h"
 #include "records/profile.h"
 
@@ -76,6 +77,27 @@ TEST(BackKey, RunsOnlyTheTopCloserOncePerPressOnTheDownPhase) {
   other.keyName = "a";
   EXPECT_FALSE(f.engine().input().dispatchKey(other));
   EXPECT_TRUE(page.open);
+}
+
+TEST(BackKey, WithAnAlertOpenItCancelsTheAlertAndLeavesTheOverlayUnderIt) {
+  AppFixture f;
+  f.app->start();
+  std::vector<std::string> closed;
+  FakeOverlay page{&closed, "grown-ups"};
+  page.openOn(f.app->core);
+  // The alert is the first use of the native services, after start-up.
+  auto& ui = eng::NativeUi::of(f.engine());
+  std::vector<std::string> answers;
+  ui.showAlert("Clear PIN", "Clear current PIN?", {"Yes", "No"},
+               [&](const eng::AlertEvent& e) { answers.push_back(e.actionName()); });
+
+  EXPECT_TRUE(pressBack(f, eng::KeyPhase::Down));
+  EXPECT_EQ(answers, std::vector<std::string>{"cancelled"});
+  EXPECT_EQ(ui.topAlert(), 0);
+  EXPECT_TRUE(closed.empty());
+  EXPECT_TRUE(page.open);
+  EXPECT_TRUE(pressBack(f, eng::KeyPhase::Down));
+  EXPECT_EQ(closed, std::vector<std::string>{"grown-ups"});
 }
 
 TEST(BackKey, EmptyStackIsSwallowedExceptOnTheMenu) {

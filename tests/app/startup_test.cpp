@@ -9,7 +9,9 @@
 #include "app/startup.h"
 #include "engine/audio/Audio.h"
 #include "engine/display/Text.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/native/DeviceInfo.h"
 #include "engine/scene/SceneManager.h"
 #include "games/common/GameScene.h"
 #include "games/standin/standin_scenes.h"
@@ -106,6 +108,26 @@ TEST(Startup, SetsTheGlobalsAndGoesToTheSplashAfter500Ms) {
   EXPECT_EQ(f.dir.read("profile_name_1.txt"), "Student");
   a.start();  // a second start does nothing
   EXPECT_EQ(f.engine().scenes().madeScenes().size(), 1u);  // the splash removed itself
+}
+
+TEST(Startup, TheWin32BuildFillsTheScreenAndOnlyTheSimulatorPrints) {
+  struct C {
+    const char* build;
+    bool simulator;
+    bool fullScreen, prints;
+  };
+  const C cases[] = {{"win32", false, true, false}, {"generic", false, false, false}, {"generic", true, false, true}};
+  for (const C& c : cases) {
+    SCOPED_TRACE(std::string(c.build) + (c.simulator ? " simulator" : ""));
+    AppFixture f(c.build);
+    f.engine().service<eng::DeviceInfo>().simulator = c.simulator;
+    f.app->start();
+    EXPECT_EQ(f.app->fullScreen, c.fullScreen);
+    EXPECT_EQ(f.app->printsDiagnostics, c.prints);
+    EXPECT_EQ(eng::logQuiet(), !c.prints);
+    f.app.reset();
+    EXPECT_FALSE(eng::logQuiet());  // the app's end gives the process its printing back
+  }
 }
 
 TEST(Startup, IosGoesToTheSplashAtOnce) {

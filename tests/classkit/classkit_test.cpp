@@ -22,13 +22,19 @@ TEST(LessonLinkTest, OnlyTheActivityKeysAreAccepted) {
     EXPECT_EQ(lessonLinkKey("vexlor://" + key), key);
   }
   EXPECT_EQ(ckLessonTable().size(), 21u);
+  // Any scheme of letters comes off.
+  for (const char* url : {"letters://numbers", "http://numbers", "VEXLOR://numbers", "x://numbers"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(lessonLinkKey(url), "numbers");
+  }
 
   const char* refused[] = {
       // games a plan may hold or the menu shows, but without an activity
       "vexlor://alliteration", "vexlor://multiplybaseball", "vexlor://clockandtime",
       // garbage
-      "", "vexlor://", "vexlor:", "numbers", "vexlor:/numbers", "vexlor//numbers", "http://numbers",
-      "https://vexlor/numbers", "VEXLOR://numbers", "vexlor://Numbers", "vexlor://nosuchgame",
+      "", "vexlor://", "vexlor:", "numbers", "vexlor:/numbers", "vexlor//numbers", "://numbers",
+      "vexlor2://numbers", "vex-lor://numbers", "vex lor://numbers", "https://vexlor/numbers",
+      "vexlor://Numbers", "vexlor://nosuchgame",
       " vexlor://numbers", "vexlor://numbers ", "vexlor://numbers\n", "vexlor://numbers?x=1",
       "vexlor://numbers#top", "vexlor://numbersnumbers", "vexlor://vexlor://numbers",
       // path-like text

@@ -8,7 +8,9 @@
 #include "FishFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/display/HitTest.h"
 #include "engine/headless/TestDriver.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/tween/Tween.h"
@@ -494,6 +496,43 @@ TEST_F(FishTankView, TappedFishReactsAndStaysInFrontOfItemsButBehindPatches) {
     EXPECT_EQ(static_cast<std::size_t>(kids.end() - it), patches.size() + 1);
     driver->advance(1700);
   }
+}
+
+TEST_F(FishTankView, AFishTakesTouchesOnlyOnItsPictureNotOnItsWholeFrame) {
+  own({"fish1"});
+  auto tank = openTank();
+  auto fish1 = std::dynamic_pointer_cast<eng::Image>(inTank(*tank, "fish1"));
+  ASSERT_TRUE(fish1);
+  engine().tweens().cancelObject(fish1.get());
+  ASSERT_TRUE(fish1->region() && fish1->region()->trimmed);
+  eng::Bounds picture, uv;
+  fish1->quad(picture, uv);
+  const eng::Bounds box = fish1->localBounds();
+  ASSERT_LT(picture.width() * picture.height(), box.width() * box.height());
+  auto hitsFish = [&](float lx, float ly) {
+    auto at = fish1->localToContent(lx, ly);
+    for (auto& o : eng::hitTestListeners(engine().stage(), at.x, at.y, "touch"))
+      if (o == fish1) return true;
+    return false;
+  };
+  EXPECT_TRUE(hitsFish((picture.xMin + picture.xMax) / 2, (picture.yMin + picture.yMax) / 2));
+  // A corner of the frame outside the picture belongs to whatever lies beneath.
+  float cx = picture.xMin - box.xMin > box.xMax - picture.xMax ? box.xMin + 1 : box.xMax - 1;
+  float cy = picture.yMin - box.yMin > box.yMax - picture.yMax ? box.yMin + 1 : box.yMax - 1;
+  EXPECT_FALSE(hitsFish(cx, cy));
+}
+
+TEST(FishSheets, TheSheetsAreReadyAfterTheMenuShowsAndNotBefore) {
+  AppFixture f;
+  f.app->start();
+  auto fish = Fish::install(*f.app);
+  // During the splash nothing is built.
+  f.driver->advance(1000);
+  EXPECT_EQ(fish->sheetsReady(), 0u);
+  for (int i = 0; i < 600 && f.engine().scenes().currentName() != "selectLevel"; ++i) f.driver->step();
+  ASSERT_EQ(f.engine().scenes().currentName(), "selectLevel");
+  f.driver->advance(2000);
+  EXPECT_EQ(fish->sheetsReady(), 19u);
 }
 
 }  // namespace

@@ -271,8 +271,12 @@ TEST_F(Area, ClearPinAnswers) {
     const char* what;
     int press;  // alert button pressed; 0: the alert is cancelled
     bool cleared, dialogStays;
+    bool backKey = false;  // cancelled by the back key rather than by the service
   };
-  const Case cases[] = {{"Yes", 1, true, false}, {"No", 2, false, false}, {"cancelled", 0, false, true}};
+  const Case cases[] = {{"Yes", 1, true, false},
+                        {"No", 2, false, false},
+                        {"cancelled", 0, false, true},
+                        {"back key", 0, false, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GrownupsFixture h;
@@ -288,6 +292,10 @@ TEST_F(Area, ClearPinAnswers) {
         h.driver->findByText("Clear current PIN?  Access to the Options area will no longer require a PIN."));
     if (c.press) {
       ASSERT_TRUE(ui.pressAlertButton(id, c.press));
+    } else if (c.backKey) {
+      // The key cancels the alert only: the Set PIN dialog under it stays.
+      h.driver->pressBack();
+      EXPECT_EQ(ui.topAlert(), 0);
     } else {
       ASSERT_TRUE(ui.cancelAlert(id));
     }

@@ -156,6 +156,8 @@ TEST_F(BuilderTest, RunLessonWithoutTilesDoesNothing) {
   EXPECT_EQ(f.app->core.backHistory.size(), 1u);
 }
 
+// Games that are lesson keys but not the builder's (multiplybaseball, clockandtime) are left
+// out like unknown ones.
 TEST_F(BuilderTest, LoadPreviousReplacesTheTilesMergingNeighboursUpTo99) {
   auto b = open();
   b->addActivity("oceans");
@@ -165,7 +167,7 @@ TEST_F(BuilderTest, LoadPreviousReplacesTheTilesMergingNeighboursUpTo99) {
 
   f.dir.write("lastlessonplan.txt",
               "alphaorder,1\nalphaorder,1\ncalendar,2\nunknowngame,4\nverbs\n"
-              "money,60\nmoney,60\nbody,0\n");
+              "multiplybaseball,2\nmoney,60\nclockandtime,1\nmoney,60\nbody,0\n");
   ASSERT_TRUE(f.driver->tapText("Load Previous"));
   EXPECT_EQ(b->tiles(), (Lines{{"alphaorder", 2}, {"calendar", 2}, {"money", 99}}));
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "MenuFixture.h"
+#include "app/classkit.h"
 #include "app/core.h"
 #include "app/fileHandler.h"
 #include "app/grownups.h"
@@ -24,6 +25,7 @@
 #include "engine/widgets/ScrollView.h"
 #include "games/standin/standin_scenes.h"
 #include "records/profile.h"
+#include "toolkit/qel.h"
 
 namespace lumora {
 namespace {
@@ -43,6 +45,15 @@ std::shared_ptr<eng::ScrollView> sheetOf(MenuFixture& f) {
 
 std::shared_ptr<eng::Image> imageNamed(MenuFixture& f, const std::string& name) {
   return std::dynamic_pointer_cast<eng::Image>(f.driver->findByName(name, false));
+}
+
+// How many images drawn from `path` the tree under `o` holds.
+int imagesOf(const eng::DisplayObject& o, const std::string& path) {
+  int n = 0;
+  if (auto* img = dynamic_cast<const eng::Image*>(&o); img && img->path() == path) ++n;
+  if (auto* g = dynamic_cast<const eng::Group*>(&o))
+    for (const auto& c : g->children()) n += imagesOf(*c, path);
+  return n;
 }
 
 // Leaves the menu for a game's scene and comes back, as the exit control does.
@@ -356,11 +367,18 @@ TEST(MenuOwl, ATapOnTheOwlReactsAndTheOwlIsBackAfter1100Ms) {
   int jumps = 0, shakes = 0;
   for (int round = 0; round < 8; ++round) {
     eng::Vec2 c = owl->contentBounds().center();
+    int feathersBefore = imagesOf(f.engine().stage(), "images/feather.png");
     f.driver->tap(c.x, c.y);
     if (!owl->isVisible) {
+      // The wings hop with the toolkit's jump.
       EXPECT_TRUE(wings->isVisible);
+      EXPECT_TRUE(f.app->qel.isJumping(*wings));
       ++jumps;
     } else {
+      // The toolkit's feather particles: 3 to 5, and one more, as every burst has.
+      int feathers = imagesOf(f.engine().stage(), "images/feather.png") - feathersBefore;
+      EXPECT_GE(feathers, 4);
+      EXPECT_LE(feathers, 6);
       ++shakes;
     }
     // While a reaction runs, further taps do nothing.
@@ -374,6 +392,18 @@ TEST(MenuOwl, ATapOnTheOwlReactsAndTheOwlIsBackAfter1100Ms) {
   EXPECT_GT(jumps, 0);
   EXPECT_GT(shakes, 0);
   EXPECT_EQ(f.current(), "selectLevel");  // the owl's tile did not open
+}
+
+TEST(MenuTitle, ATapOnTheTitleSendsTheToolkitsYellowStarParticles) {
+  MenuFixture f({.simulator = true});
+  toMenu(f);
+  auto title = f.driver->findByName(kMenuTitleName);
+  ASSERT_TRUE(title);
+  eng::Vec2 c = title->contentBounds().center();
+  f.driver->tap(c.x, c.y);
+  EXPECT_EQ(imagesOf(f.engine().stage(), "images/star_particle.png"), 21);
+  f.engine().advance(4500);  // they fade and remove themselves
+  EXPECT_EQ(imagesOf(f.engine().stage(), "images/star_particle.png"), 0);
 }
 
 TEST(MenuControls, TheGrownUpsButtonOpensTheAreaAfterAHoldAndTheNextTileTouchIsIgnored) {
@@ -484,6 +514,31 @@ TEST(MenuReview, WithTheNativePromptItIsTriedAtTheFirstShowAndThenEveryFourth) {
   f.app->core.popBack();
   f.engine().advance(1600);
   EXPECT_EQ(requests(), 2u);
+}
+
+TEST(MenuReview, OnAndroidAPreparedPromptThatReportsAnErrorShowsNothing) {
+  MenuFixture f({.build = "android", .simulator = true});
+  f.engine().service<eng::DeviceInfo>().platformVersion = "11.0";
+  f.engine().emplaceService<eng::ReviewPrompt>(f.app->fileHandler.documentsDir()).setPrepareOutcome("error");
+  f.start();
+  ASSERT_GE(f.runUntilScene("selectLevel", 3000), 0);
+  f.engine().advance(3000);
+  EXPECT_TRUE(f.engine().service<eng::ReviewPrompt>().requests().empty());
+}
+
+TEST(MenuReview, OnTheIosBuildThePromptAndTheActivitiesReadOneStandInVersion) {
+  // The desktop's own version (a kernel release, here too old for the prompt) does not count
+  // where the desktop stands in for an iOS device.
+  MenuFixture f({.build = "ios", .simulator = true});
+  auto& info = f.engine().service<eng::DeviceInfo>();
+  info.platformName = "Linux";
+  info.platformVersion = "6.1.0-18-amd64";
+  f.start();
+  ASSERT_GE(f.runUntilScene("selectLevel", 3000), 0);
+  EXPECT_DOUBLE_EQ(platformVersionOf(*f.app), 17.0);
+  EXPECT_TRUE(menuModules(*f.app).nativeReviewAvailable);
+  f.engine().advance(600);
+  EXPECT_EQ(f.engine().service<eng::ReviewPrompt>().requests().size(), 1u);
 }
 
 TEST(MenuExit, TheDesktopBuildsExitDialogClosesWithRedAndQuitsWithGreen) {

@@ -101,6 +101,26 @@ TEST(NumbersShots, OptionsOpenedBeforeTheReplayHoldItUntilTheyClose) {
   EXPECT_LT(group->indexOf(f.g->exitUI().get()), group->indexOf(f.g->ufos()[0].group.get()));
 }
 
+TEST(NumbersShips, TheCaptionFitsBetweenTheCornerControlsOnEveryScreen) {
+  for (auto [w, h] : {std::pair{1200, 800}, std::pair{1024, 768}, std::pair{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    NumbersFixture::Options o;
+    o.width = w;
+    o.height = h;
+    NumbersFixture f(o);
+    ASSERT_TRUE(f.enter("numbers"));
+    f.findGame();
+    f.driver->advance(500);
+    auto caption = f.driver->findByText("Pick your spaceship!");
+    ASSERT_NE(caption, nullptr);
+    auto text = caption->contentBounds();
+    auto exit = f.g->exitUI()->contentBounds();
+    EXPECT_LT(text.xMax, exit.xMin);
+    EXPECT_GT(text.xMin, f.app->screenLeft + 110);
+    EXPECT_NEAR((text.xMin + text.xMax) / 2, f.app->screenMiddleX, 2);
+  }
+}
+
 TEST(NumbersWaves, ThreeWonRoundsMakeAWaveAndEachWaveFliesFaster) {
   NumbersFixture f;
   ASSERT_TRUE(f.start(4));
@@ -159,14 +179,14 @@ TEST(NumbersLives, TheFourthLossEndsTheRunAndPlayStartsAgainAtWaveOne) {
   for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(f.driver->findByName("lifeIcon" + std::to_string(i))->alpha, 1);
 }
 
-TEST(NumbersSettings, AnEditedFileWithNoFamilyOrAnUnknownSpeedFallsBackToTheDefaults) {
+TEST(NumbersSettings, AnEditedFileWithNoFamilyFallsBackAndAnUnknownSpeedFliesFast) {
   NumbersFixture::Options o;
   o.files = {{"numbers_type11", "false"}, {"numbers_type21", "false"}, {"numbers_type31", "false"},
              {"numbers_speed1", "warp"}};
   NumbersFixture f(o);
   ASSERT_TRUE(f.start());
-  EXPECT_DOUBLE_EQ(f.g->baseFlightTime(), 9500);
-  EXPECT_EQ(f.readFile("numbers_speed1.txt"), "normal");
+  EXPECT_DOUBLE_EQ(f.g->baseFlightTime(), 6000);
+  EXPECT_EQ(f.readFile("numbers_speed1.txt"), "warp");
   for (const char* k : {"numbers_type11.txt", "numbers_type21.txt", "numbers_type31.txt"})
     EXPECT_EQ(f.readFile(k), "true") << k;
   EXPECT_GE(f.g->rule(), 1);

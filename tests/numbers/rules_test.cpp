@@ -22,7 +22,7 @@ TEST(NumbersFlightTime, WavesGetFasterDownToHalfTheBase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
-    double base = *baseFlightTimeOf(c.speed);
+    double base = baseFlightTimeOf(c.speed);
     double t = base;
     for (std::size_t w = 0; w < c.byWave.size(); ++w) {
       if (w > 0) t = flightTimeForWave(t, static_cast<int>(w + 1), base);
@@ -31,11 +31,10 @@ TEST(NumbersFlightTime, WavesGetFasterDownToHalfTheBase) {
   }
 }
 
-TEST(NumbersFlightTime, OnlyTheThreeSpeedsAreSpeeds) {
-  EXPECT_EQ(baseFlightTimeOf("Slow"), 17000);
-  EXPECT_EQ(baseFlightTimeOf("NORMAL"), 9500);
-  EXPECT_EQ(baseFlightTimeOf("fast"), 6000);
-  for (const char* bad : {"", "warp", "0", "-5", "nil"}) EXPECT_FALSE(baseFlightTimeOf(bad)) << bad;
+TEST(NumbersFlightTime, SlowAndNormalHaveTheirTimesAndEveryOtherValueIsFast) {
+  EXPECT_EQ(baseFlightTimeOf("slow"), 17000);
+  EXPECT_EQ(baseFlightTimeOf("normal"), 9500);
+  for (const char* other : {"fast", "", "warp", "Normal", "0", "nil"}) EXPECT_EQ(baseFlightTimeOf(other), 6000) << other;
 }
 
 TEST(NumbersRuleDraw, NeverRepeatsAndKeepsToTheFamiliesOn) {

@@ -26,10 +26,7 @@ struct Screens : ProfilesFixture {
     app->updateSelectLevelAvatarAndName = [this] { ++menuRefreshes; };
     app->resizeXP = [this] { ++xpRefreshes; };
   }
-  eng::NativeUi& nativeUi() {
-    if (auto* n = engine().findService<eng::NativeUi>()) return *n;
-    return engine().emplaceService<eng::NativeUi>(engine());
-  }
+  eng::NativeUi& nativeUi() { return eng::NativeUi::of(engine()); }
   void wait(double ms) { driver->advance(ms); }
   // The back key as start-up wires it: the top closer of the back stack.
   void back() {

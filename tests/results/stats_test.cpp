@@ -4,6 +4,7 @@
 
 #include "ResultsFixture.h"
 #include "app/lesson.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
 namespace lumora::test {
@@ -41,9 +42,14 @@ TEST(ResultsFile, AnOlderFileGainsTheSyncColumnWithZeroAndKeepsWorkingAtEverySta
   ASSERT_EQ(stickers.size(), 1u);
   EXPECT_EQ(stickers[0].page, 1);
 
-  // A second start runs the same ALTER statements again; they fail and nothing is lost.
+  // A second start finds both columns there and adds nothing: no statement fails, nothing is
+  // lost.
+  std::vector<std::string> log;
+  eng::setLogSink([&log](const std::string& line) { log.push_back(line); });
   fx.ownStats.reset();
   fx.attach();
+  eng::setLogSink(nullptr);
+  for (const auto& line : log) EXPECT_EQ(line.find("duplicate column"), std::string::npos) << line;
   fx.show("numbers");
   fx.qel().statsAdd("numbers", "played");
   EXPECT_EQ(fx.rows().size(), 2u);

@@ -77,6 +77,31 @@ TEST_F(MergeTest, ANameMatchIgnoresCaseAndKeepsTheLocalSpelling) {
   EXPECT_EQ(createdNames(), Names{"Student"});
 }
 
+TEST_F(MergeTest, AListNamingAChildErrorIsStillAListAndNoNameReachesTheLog) {
+  notFresh();
+  setName(1, "Ann");
+  profile().setCurrent(1);
+  server.addStudent("s1", "Ann", 3);
+  server.addStudent("s9", "Error: x", 12);
+  server.addStudent("s7", "Noor", 5);
+  merge();
+  EXPECT_EQ(manager().getCloudID(1), "s1");
+  EXPECT_TRUE(manager().getCloudID(2).has_value());
+  EXPECT_TRUE(manager().getCloudID(3).has_value());
+  for (const auto& line : log) {
+    EXPECT_EQ(line.find("Noor"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Error: x"), std::string::npos) << line;
+  }
+  // A server error text is still an error, and its words stay out of the log too.
+  server.setReply("/cloud/students/new", std::string("Error: Not now for Maya"));
+  setName(4, "Maya");
+  log.clear();
+  merge();
+  EXPECT_FALSE(manager().getCloudID(4).has_value());
+  ASSERT_FALSE(log.empty());
+  for (const auto& line : log) EXPECT_EQ(line.find("Maya"), std::string::npos) << line;
+}
+
 TEST_F(MergeTest, NewStudentsTakeAFreeSlotAndLocalOnlyChildrenAreCreated) {
   notFresh();
   setName(1, "Ann");

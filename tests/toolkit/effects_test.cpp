@@ -152,6 +152,22 @@ TEST_F(EffectsTest, ZoomInStarLandsTheRightmostFullStar) {
   EXPECT_FLOAT_EQ(star->x, 20);
   EXPECT_FLOAT_EQ(star->y, 50);
 
+  // A tile whose group is still sliding in from the right when the zoom runs: the star is at
+  // the middle of the screen all the while, and lands in its place on the tile.
+  tile->x = 200 + static_cast<float>(fx.app->screenWidth);
+  fx.engine().tweens().to(tile, {{"x", 200}}, {.time = 1000, .delay = 200});
+  fx.qel->doZoomInStar(row);
+  for (double t : {350.0, 700.0, 1400.0}) {
+    fx.driver->advance(t == 350.0 ? 350.0 : t / 2);
+    auto at = star->localToContent(0, 0);
+    EXPECT_NEAR(at.x, fx.app->screenMiddleX, 1) << t;
+    EXPECT_NEAR(at.y, fx.app->screenMiddleY, 1) << t;
+  }
+  fx.driver->advance(3000);
+  EXPECT_FLOAT_EQ(star->x, 20);
+  EXPECT_FLOAT_EQ(star->y, 50);
+  EXPECT_FLOAT_EQ(tile->x, 200);
+
   for (auto& s : row) s.what = "star_half";
   row[0].image->alpha = 1;
   fx.qel->doZoomInStar(row);

@@ -57,14 +57,7 @@ void NumbersGame::readSettings() {
     eng::logLine("numbers: every family of rules is off in the settings; using the defaults");
     for (int i = 0; i < 3; ++i) setChildSetting("numbers_type" + std::to_string(i + 1), true);
   }
-  std::string speed = childSetting("numbers_speed", numbers::kDefaultSpeed).text();
-  auto base = numbers::baseFlightTimeOf(speed);
-  if (!base) {
-    eng::logLine("numbers: unknown speed \"" + speed + "\" in the settings; using the default");
-    setChildSetting("numbers_speed", numbers::kDefaultSpeed);
-    base = numbers::baseFlightTimeOf(numbers::kDefaultSpeed);
-  }
-  baseFlight_ = *base;
+  baseFlight_ = numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text());
   flightTime_ = baseFlight_;
 }
 
@@ -120,8 +113,7 @@ void NumbersGame::buildOptions() {
   c.onSaved = [this] {
     // The base flight time changes at once; the current one keeps its value until the next
     // wave lowers it (to no less than half the new base) or a restart resets it.
-    auto base = numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text());
-    if (base) baseFlight_ = *base;
+    baseFlight_ = numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text());
   };
   options_ = OptionsOverlay::create(*this, std::move(c));
 }
@@ -185,6 +177,7 @@ void NumbersGame::flicker(const std::weak_ptr<eng::DisplayObject>& weakFlame, fl
 void NumbersGame::showShipChoice() {
   float mx = static_cast<float>(app().screenMiddleX), my = static_cast<float>(app().screenMiddleY);
   pickCaption_ = app().qel.makeCustomText("Pick your spaceship!", kAppFont, 96, 4);
+  fitToWidth(*pickCaption_, captionRoom());
   pickCaption_->x = mx;
   pickCaption_->y = static_cast<float>(app().screenTop + 80);
   view()->insert(pickCaption_);
@@ -291,6 +284,7 @@ void NumbersGame::keepTransient(const std::shared_ptr<eng::DisplayObject>& objec
 
 std::shared_ptr<CustomText> NumbersGame::bigCaption(const std::string& text) {
   auto caption = app().qel.makeCustomText(text, kAppFont, kBigCaption, 4);
+  fitToWidth(*caption, captionRoom());
   caption->x = static_cast<float>(app().screenMiddleX);
   caption->y = static_cast<float>(app().screenBottom + 200);
   view()->insert(caption);
@@ -306,6 +300,7 @@ void NumbersGame::announceRule() {
   if (ruleCaption_) ruleCaption_->removeSelf();
   if (auto w = waveCaption_.lock()) w->removeSelf();
   ruleCaption_ = app().qel.makeCustomText(numbers::ruleCaption(rule_, threshold_), kAppFont, 48, 1);
+  fitToWidth(*ruleCaption_, captionRoom());
   ruleCaption_->x = static_cast<float>(app().screenMiddleX);
   ruleCaption_->y = static_cast<float>(app().screenTop + 50);
   ruleCaption_->name = "ruleCaption";

@@ -13,13 +13,10 @@ int familyOf(int rule) { return std::clamp((rule - 1) / 2, 0, 2); }
 
 bool hasThreshold(int rule) { return rule == 5 || rule == 6; }
 
-std::optional<double> baseFlightTimeOf(std::string_view speed) {
-  std::string s(speed);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (s == "slow") return kSlowMs;
-  if (s == "normal") return kNormalMs;
-  if (s == "fast") return kFastMs;
-  return std::nullopt;
+double baseFlightTimeOf(std::string_view speed) {
+  if (speed == "slow") return kSlowMs;
+  if (speed == "normal") return kNormalMs;
+  return kFastMs;
 }
 
 double flightTimeForWave(double current, int newWave, double base) {

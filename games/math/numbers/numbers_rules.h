@@ -34,9 +34,9 @@ using Families = std::array<bool, 3>;
 int familyOf(int rule);
 bool hasThreshold(int rule);  // rules 5 and 6
 
-// The base flight time of a speed setting: "slow" 17000 ms, "normal" 9500 ms, "fast" 6000 ms
-// (letter case ignored). Anything else is not a speed: nothing.
-std::optional<double> baseFlightTimeOf(std::string_view speed);
+// The base flight time of a speed setting: "slow" 17000 ms, "normal" 9500 ms, and any other
+// value ("fast", or whatever an edited file holds) 6000 ms.
+double baseFlightTimeOf(std::string_view speed);
 inline constexpr double kSlowMs = 17000, kNormalMs = 9500, kFastMs = 6000;
 inline constexpr const char* kDefaultSpeed = "normal";
 
