@@ -386,6 +386,10 @@ bool Database::open(const std::filesystem::path& file) {
   }
   if (mode->getText(0) != "wal") {
     logLine("sqlite: " + file.string() + " runs in journal mode " + mode->getText(0) + ", not wal");
+  } else {
+    // In WAL mode NORMAL syncs at checkpoints only: a crash of the app loses nothing and a
+    // power cut cannot corrupt the file, and a write no longer waits for the disk.
+    exec("PRAGMA synchronous=NORMAL");
   }
   return true;
 }
