@@ -245,10 +245,15 @@ std::shared_ptr<SuffixesGame::Asteroid> SuffixesGame::makeAsteroid(int slotNo, i
   tweenTo(a->text, {{"x", endX + l.labelDx}, {"y", endY + l.labelDy}}, {.time = fall});
   ++nextRoot_;
   roundRoots_.push_back(root.root);
-  // The corner controls stay over the asteroids that start beneath them.
+  keepControlsOnTop();
+  return a;
+}
+
+// The streak and the corner controls stay over the asteroids that pass beneath them.
+void SuffixesGame::keepControlsOnTop() {
+  streakText_->toFront();
   if (options_ && options_->button()) options_->button()->toFront();
   if (exitUI()) exitUI()->toFront();
-  return a;
 }
 
 void SuffixesGame::removeAsteroid(const std::shared_ptr<Asteroid>& a) {
@@ -300,8 +305,7 @@ bool SuffixesGame::touchAsteroid(const std::shared_ptr<Asteroid>& a, const eng::
   if (!a->image->isVisible) return true;
   a->image->toFront();
   a->text->toFront();
-  if (options_ && options_->button()) options_->button()->toFront();
-  if (exitUI()) exitUI()->toFront();
+  keepControlsOnTop();
   if (std::find(a->answers.begin(), a->answers.end(), groundSuffix_) != a->answers.end()) {
     tappedRight(a);
     return true;

@@ -91,6 +91,7 @@ class SuffixesGame : public GameScene {
   void clearRound();
   std::shared_ptr<Asteroid> makeAsteroid(int slot, int lane);
   void removeAsteroid(const std::shared_ptr<Asteroid>& a);
+  void keepControlsOnTop();
   void setFalling(bool falling);
   void showGroundSuffix(int fromSlot);
   void tappedRight(const std::shared_ptr<Asteroid>& a);
