@@ -378,9 +378,8 @@ void SuffixesGame::replace(const std::shared_ptr<Asteroid>& a) {
 
 // ---- The end of a round ----
 
-void SuffixesGame::win() {
-  won_ = true;
-  setInputLock(true);
+// Stops every asteroid where it is and hides it with its label and the ground's suffix.
+void SuffixesGame::stopAsteroids() {
   for (auto& a : slots_) {
     if (!a) continue;
     engine().tweens().cancelObject(a->image.get());
@@ -389,10 +388,22 @@ void SuffixesGame::win() {
     a->text->isVisible = false;
   }
   groundLabel_->isVisible = false;
-  auto caption = passingText(app().qel.playCongrats(), kBannerSize, kBannerBorder, "winCaption");
-  caption->x = static_cast<float>(app().screenMiddleX);
-  caption->y = static_cast<float>(app().screenTop) - 200;
-  tweenTo(caption, {{"y", static_cast<float>(app().screenMiddleY)}}, {.time = 600, .easing = Easing::outBack});
+}
+
+// A big outlined word dropping in from above (the praise, "Try Again!"), gone at the next round.
+void SuffixesGame::dropBanner(const std::string& text, const char* name, float fromY, float toY, double ms) {
+  auto banner = passingText(text, kBannerSize, kBannerBorder, name);
+  banner->x = static_cast<float>(app().screenMiddleX);
+  banner->y = fromY;
+  tweenTo(banner, {{"y", toY}}, {.time = ms, .easing = Easing::outBack});
+}
+
+void SuffixesGame::win() {
+  won_ = true;
+  setInputLock(true);
+  stopAsteroids();
+  dropBanner(app().qel.playCongrats(), "winCaption", static_cast<float>(app().screenTop) - 200,
+             static_cast<float>(app().screenMiddleY), 600);
   app().qel.addExp(2);
   app().qel.doWinEffects(*view());
   nextGameAfter(kWinNextMs);
@@ -402,22 +413,15 @@ void SuffixesGame::landed() {
   if (lost_) return;
   lost_ = true;
   for (auto& a : slots_) {
-    if (!a) continue;
-    engine().tweens().cancelObject(a->image.get());
-    engine().tweens().cancelObject(a->text.get());
-    a->image->isVisible = false;
-    a->text->isVisible = false;
-    explode(a->image->x, a->image->y, nullptr);
+    if (a) explode(a->image->x, a->image->y, nullptr);
   }
-  groundLabel_->isVisible = false;
+  stopAsteroids();
   playSound("explode");
   setStreak(0);
   after(kTryAgainMs, [this] {
     playClip(kTryAgainVoice);
-    auto t = passingText("Try Again!", kBannerSize, kBannerBorder, "tryAgain");
-    t->x = static_cast<float>(app().screenMiddleX);
-    t->y = static_cast<float>(app().screenTop) - 120;
-    tweenTo(t, {{"y", static_cast<float>(app().screenMiddleY) - 60}}, {.time = 500, .easing = Easing::outBack});
+    dropBanner("Try Again!", "tryAgain", static_cast<float>(app().screenTop) - 120,
+               static_cast<float>(app().screenMiddleY) - 60, 500);
   });
   nextGameAfter(kLostNextMs);
 }

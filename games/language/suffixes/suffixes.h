@@ -97,6 +97,8 @@ class SuffixesGame : public GameScene {
   void tappedRight(const std::shared_ptr<Asteroid>& a);
   void rightAnswer(const std::shared_ptr<Asteroid>& a);
   void replace(const std::shared_ptr<Asteroid>& a);
+  void stopAsteroids();
+  void dropBanner(const std::string& text, const char* name, float fromY, float toY, double ms);
   void win();
   void landed();
   void explode(float x, float y, const suffixes::Rgb* colour);
