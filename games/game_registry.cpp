@@ -9,11 +9,18 @@
 #include "games/math/multiplybaseball/baseball_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
+#include "games/science/matter/matter.h"
+#include "games/science/body/body.h"
+#include "games/science/seasons/seasons.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
+#include "games/science/directions/directions.h"
+#include "games/science/calendar/calendar.h"
 #include "games/math/missing/missing.h"
+#include "games/math/facts/facts.h"
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
+#include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
@@ -29,11 +36,20 @@ void registerGameScenes(App& app) {
   MultiplyBaseballGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
+  MatterGame::registerScene(app);
+  BodyGame::registerScene(app);
+  SeasonsGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
+  PunctuationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);
+  FactsGame::registerScene(app);
+
+  CalendarGame::registerScene(app);
+
+  DirectionsGame::registerScene(app);
 
   registerStandinGames(app);
 }

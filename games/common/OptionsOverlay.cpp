@@ -18,7 +18,7 @@ namespace {
 constexpr float kCaptionAbove = 100;
 constexpr float kNoteSize = 36, kNoteBorder = 3, kNoteBelow = 100;
 constexpr float kSaveDx = 210, kSaveDy = 225;
-constexpr float kToastSize = 40, kToastFromBottom = 35;
+constexpr float kToastSize = 40;
 constexpr double kToastMs = 2000;
 
 std::string lowered(std::string s) {
@@ -255,7 +255,7 @@ bool OptionsOverlay::save() {
     if (labels_[i] == "On") anyOn = true;
   }
   if (hasFamily && !anyOn) {
-    game_.app().qel.showToast(kAllOffText, kToastSize, kToastMs, kToastFromBottom);
+    game_.app().qel.showToast(kAllOffText, kToastSize, kToastMs, config_.toastFromBottom);
     return false;
   }
   for (std::size_t i = 0; i < config_.rows.size() && i < labels_.size(); ++i) {

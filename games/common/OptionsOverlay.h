@@ -98,6 +98,8 @@ struct OptionsConfig {
   OptionButtonLook toggleLook{181, 94, 181 / 1.05f, 94 / 1.05f, 54};
   OptionButtonLook actionLook{288, 94, 288 / 1.05f, 94 / 1.05f, 54};
   float captionSize = 48, captionBorder = 4;
+  // How far above the screen's bottom the all-off toast stands.
+  float toastFromBottom = 35;
   // Whether the game pauses behind the open panel; false: it plays on (a game whose moves
   // only wait for the child).
   bool pauseGame = true;

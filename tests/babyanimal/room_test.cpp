@@ -2,6 +2,7 @@
 // button and the back key, scrolling, and a screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "BabyFixture.h"
@@ -9,6 +10,7 @@
 #include "engine/headless/TestDriver.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/ScrollView.h"
+#include "tests/common/Screenshot.h"
 
 namespace lumora::test {
 namespace {
@@ -130,25 +132,47 @@ TEST(Room, SidewaysDragOnAnAnimalScrollsAndATapPlaysIt) {
   EXPECT_GE(view->getContentPosition().x, -(600 + 840 * 16 + 25 - 1200) - 1);
 }
 
-TEST(Room, Screenshot) {
+TEST(Room, ScreenshotsShowTheAnimalsOnScreenAndTheEarnBoxOpening) {
   BabyFixture f;
   f.setKey(6);
   f.module->view();
   f.driver->advance(1500);
   auto view = roomScroll(f);
+  ASSERT_TRUE(view);
   view->setContentPosition(-420, 0);
   f.driver->advance(100);
-  std::filesystem::create_directories("/tmp/lumora-bb1");
-  EXPECT_TRUE(f.driver->screenshot("/tmp/lumora-bb1/babyanimal_room.png"));
+  const auto room = f.dir / "babyanimal_room.png";
+  ASSERT_TRUE(f.driver->screenshot(room.string()));
+  auto shot = Screenshot::load(room, f.app->screenWidth);
+  ASSERT_TRUE(shot);
+  // The animals that lie on screen each show a picture there.
+  int onScreen = 0;
+  for (const auto& a : roomAnimals(f)) {
+    auto b = a->contentBounds();
+    if (b.xMax < 0 || b.xMin > f.app->screenWidth) continue;
+    ++onScreen;
+    EXPECT_GE(shot->colours(std::max(0.f, b.xMin), b.yMin, b.xMax, b.yMax), 4u);
+  }
+  EXPECT_GE(onScreen, 1);
+  EXPECT_GE(shot->colours(), 30u);
   f.app->core.back();
 
-  // The earn screen before and after the box opens.
+  // The earn screen before and after the box opens: the open box shows the animal.
   f.module->earn();
   f.driver->advance(500);
-  EXPECT_TRUE(f.driver->screenshot("/tmp/lumora-bb1/babyanimal_earn_closed.png"));
-  f.driver->tapName(babyanimal::kBoxTopName);
+  const auto closed = f.dir / "babyanimal_earn_closed.png";
+  ASSERT_TRUE(f.driver->screenshot(closed.string()));
+  ASSERT_TRUE(f.driver->findByName(babyanimal::kBoxTopName));
+  ASSERT_TRUE(f.driver->tapName(babyanimal::kBoxTopName));
   f.driver->advance(1500);
-  EXPECT_TRUE(f.driver->screenshot("/tmp/lumora-bb1/babyanimal_earn_open.png"));
+  const auto open = f.dir / "babyanimal_earn_open.png";
+  ASSERT_TRUE(f.driver->screenshot(open.string()));
+  auto opened = Screenshot::load(open, f.app->screenWidth);
+  ASSERT_TRUE(opened);
+  auto animal = f.driver->findByName(babyanimal::kEarnAnimalGroupName);
+  ASSERT_TRUE(animal);
+  auto b = animal->contentBounds();
+  EXPECT_GE(opened->colours(b.xMin, b.yMin, b.xMax, b.yMax), 4u);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // arranged on the floor, a screenshot of the tank, and every item of a full collection on show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "FishFixture.h"
 #include "engine/headless/TestDriver.h"
+#include "tests/common/Screenshot.h"
 
 namespace lumora::test {
 namespace {
@@ -28,12 +30,20 @@ TEST_F(FishTankScreenshot, ArrangedTankRendersWithFishToolsAlgaeAndBubbles) {
   // Let the algae grow in and the first bubbles rise.
   driver->advance(14000);
 
-  const std::string file = "fishtank_arranged.png";
-  std::filesystem::remove(file);
+  // Into the test's own folder, through the driver's script command.
+  const std::string file = (dir.path() / "fishtank_arranged.png").string();
   eng::ScriptResult r = driver->runScript("wait 100\nscreenshot " + file + "\n");
   ASSERT_TRUE(r.ok) << r.message;
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_GT(std::filesystem::file_size(file), 20000u);
+  auto shot = Screenshot::load(file, app->screenWidth);
+  ASSERT_TRUE(shot);
+  EXPECT_GE(shot->colours(), 40u);
+  // The placed items each show a picture where they stand.
+  for (const char* name : {"item1", "item4", "item5"}) {
+    auto item = driver->findByName(name);
+    ASSERT_TRUE(item) << name;
+    auto b = item->contentBounds();
+    EXPECT_GE(shot->colours(std::max(0.f, b.xMin), b.yMin, b.xMax, std::min(b.yMax, 800.f)), 4u) << name;
+  }
 
   for (const char* name : {"fish1", "fish8", "item1", "item6", fishtank::kFoodRole, fishtank::kCleanerRole,
                            fishtank::kAlgaeName, fishtank::kExitName})

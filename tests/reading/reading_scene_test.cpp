@@ -173,9 +173,6 @@ TEST(ReadingScene, APickDuringALevelUpShowsTheRewardThenARandomStoryThatCounts) 
 TEST(ReadingScene, AHundredVisitsLeaveNothingBehind) {
   ReadingFixture f;
   f.settings().setValue("exp_1", 0);
-  auto counts = [&] {
-    return std::array<std::size_t, 3>{f.objects(), f.engine().timers().count(), f.engine().tweens().count()};
-  };
   // Leave on the story, mid-slide, on a question, during the praise, with the picker open.
   auto visit = [&](int kind) {
     ASSERT_TRUE(f.enter("reading"));
@@ -193,15 +190,8 @@ TEST(ReadingScene, AHundredVisitsLeaveNothingBehind) {
     ASSERT_TRUE(f.toMenu());
     f.settings().setValue("exp_1", 0);
   };
-  for (int k = 0; k < 5; ++k) visit(k);
-  f.driver->advance(5000);
-  auto base = counts();
-  for (int i = 0; i < 100; ++i) {
-    visit(i % 5);
-    if (HasFatalFailure()) return;
-  }
-  f.driver->advance(5000);
-  EXPECT_EQ(counts(), base);
+  auto [before, after] = f.repeatVisits(visit, 5);
+  f.expectSame(before, after);
   EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
   EXPECT_EQ(f.results("reading").size(), 105u);
 }

@@ -6,6 +6,7 @@
 
 #include "BookFixture.h"
 #include "records/kids.h"
+#include "tests/common/Screenshot.h"
 
 namespace lumora::test {
 namespace {
@@ -226,24 +227,46 @@ TEST(StickerBook, ClosingAtAnyMomentLeavesNothingBehind) {
   }
 }
 
-TEST(StickerBook, Screenshot) {
+TEST(StickerBook, ScreenshotShowsThePageWithItsStickersAndTheTutorialOverIt) {
   BookFixture f;
   f.keys(3, 2);
-  f.place("stickers/acorn", 250, 250, 2);
-  f.place("stickers/rocket", 450, 520, 2);
-  f.place("alphabet/star_blue", 950, 200, 2);
-  f.place("lion", 760, 430, 2, true);
-  f.place("stickers/germ1", 1000, 600, 2);
-  f.place("suffixes/asteroid2", 620, 180, 2);
+  std::vector<std::int64_t> ids = {
+      f.place("stickers/acorn", 250, 250, 2),        f.place("stickers/rocket", 450, 520, 2),
+      f.place("alphabet/star_blue", 950, 200, 2),    f.place("lion", 760, 430, 2, true),
+      f.place("stickers/germ1", 1000, 600, 2),       f.place("suffixes/asteroid2", 620, 180, 2)};
   f.open();
   f.driver->advance(1200);
-  std::filesystem::create_directories("/tmp/lumora-bb1");
-  EXPECT_TRUE(f.driver->screenshot("/tmp/lumora-bb1/stickerbook_page.png"));
+  const auto page = f.dir / "stickerbook_page.png";
+  ASSERT_TRUE(f.driver->screenshot(page.string()));
+  auto shot = Screenshot::load(page, f.app->screenWidth);
+  ASSERT_TRUE(shot);
+  // Every sticker is on screen where it was placed and shows a picture there, over a page
+  // of many colours (a blank or black screen has one or two).
+  for (auto id : ids) {
+    auto o = f.object(id);
+    ASSERT_TRUE(o) << id;
+    auto b = o->contentBounds();
+    EXPECT_GT(b.width(), 10) << id;
+    EXPECT_GE(shot->colours(b.xMin, b.yMin, b.xMax, b.yMax), 4u) << id;
+  }
+  EXPECT_GE(shot->colours(), 40u);
+
+  // The tutorial dims the page.
   f.keys(3, 2, false);
   f.book->close();
   f.open();
   f.driver->advance(2500);
-  EXPECT_TRUE(f.driver->screenshot("/tmp/lumora-bb1/stickerbook_tutorial.png"));
+  const auto tutorial = f.dir / "stickerbook_tutorial.png";
+  ASSERT_TRUE(f.driver->screenshot(tutorial.string()));
+  auto dimmed = Screenshot::load(tutorial, f.app->screenWidth);
+  ASSERT_TRUE(dimmed);
+  EXPECT_TRUE(f.driver->findByName(kTutorialName));
+  auto brightness = [](const Screenshot& s) {
+    double sum = 0;
+    for (std::size_t i = 0; i < s.image.rgba.size(); i += 4) sum += s.image.rgba[i] + s.image.rgba[i + 1] + s.image.rgba[i + 2];
+    return sum / static_cast<double>(s.image.rgba.size());
+  };
+  EXPECT_LT(brightness(*dimmed), brightness(*shot));
 }
 
 }  // namespace
