@@ -22,6 +22,7 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
 
@@ -50,6 +51,7 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+  SuffixesGame::registerScene(app);
 
   registerStandinGames(app);
 }
