@@ -229,12 +229,10 @@ TEST(PunctuationScene, EachFinishedHouseCountsOnePlayOfALessonPlan) {
 TEST(PunctuationScene, TheHeadlessScriptFromTheMenuTileBuildsTwoHouses) {
   PunctuationFixture f;
   f.settings().setValue("exp_1", 0);
-  eng::ScriptResult r = f.runScriptFile(std::filesystem::path(LUMORA_TEST_DATA) / "punctuation_from_menu.script");
-  ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
-  for (const char* name : {"punctuation_sentence.png", "punctuation_tip.png", "punctuation_hook.png", "punctuation_lift.png",
-                           "punctuation_house.png", "punctuation_street.png", "punctuation_second.png"}) {
-    EXPECT_TRUE(f.isPng(f.shotsDir() / name)) << name;
-  }
+  ASSERT_TRUE(f.playsScript(std::filesystem::path(LUMORA_TEST_DATA) / "punctuation_from_menu.script",
+                            {"punctuation_sentence.png", "punctuation_tip.png", "punctuation_hook.png",
+                             "punctuation_lift.png", "punctuation_house.png", "punctuation_street.png",
+                             "punctuation_contraction.png", "punctuation_second.png"}));
   auto results = f.results("punctuation");
   ASSERT_FALSE(results.empty());
   EXPECT_EQ(results.back().second, 1) << "one wrong tap";
