@@ -21,6 +21,7 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
 
@@ -48,6 +49,7 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+  SuffixesGame::registerScene(app);
 
   registerStandinGames(app);
 }
