@@ -17,7 +17,6 @@ namespace {
 constexpr float kBudgetSize = 50, kLabelBottom = 70, kAmountBottom = 8, kTextLeft = 16, kBetween = 20;
 constexpr float kSpentAmountLeftOfLabel = 16;
 constexpr float kUpperRowY = -190, kLowerRowY = 110;
-constexpr float kButtonMargin = 20;
 }  // namespace
 
 MoneyRoundThree::MoneyRoundThree(App& app, StageParams params)
@@ -25,8 +24,14 @@ MoneyRoundThree::MoneyRoundThree(App& app, StageParams params)
 
 void MoneyRoundThree::startFirstRound() {
   setCurrencySelection(true);
+  // A reload from the budget part: its toys and buttons go with its layer.
   shoppingOpen_ = false;
   cancelTimer(report_);
+  toys_.clear();
+  checkout_.reset();
+  budgetAmount_.reset();
+  spentLabel_.reset();
+  spentAmount_.reset();
   StoreSetup s;
   s.items = &storesData().toyStore;
   s.kind = kCoinAndPaper;
@@ -90,17 +95,11 @@ void MoneyRoundThree::createPartTwoPlayingUI() {
                            bottom() - kAmountBottom, true);
   spentAmount_->name = "money_spent";
 
-  reset_ = storeButton(layer, "Reset", "images/button_blue.png", 144.8f, 72.31f, 139.23f, 69.63f, 46, [this] {
-    record("wrong");
-    resetTheSpentPurchase();
-  });
-  reset_->name = "money_reset";
-  reset_->x = right() - kButtonMargin - wideShift() - 144.8f / 2;
-  reset_->y = bottom() - kButtonMargin - 72.31f / 2;
+  addResetButton(layer, [this] { resetTheSpentPurchase(); });
   checkout_ = storeButton(layer, "Checkout", "images/button_blue_long.png", 221.54f, 72.31f, 213.33f, 69.63f, 40,
                           [this] { checkOutAndCompleteLevel(); });
   checkout_->name = "money_checkout";
-  checkout_->x = reset_->x - 144.8f / 2 - kBetween - 221.54f / 2;
+  checkout_->x = reset_->x - reset_->defaultImage()->width() / 2 - kBetween - 221.54f / 2;
   checkout_->y = reset_->y;
   checkout_->isVisible = false;
 }

@@ -24,7 +24,7 @@ constexpr float kCoverAlpha = 0.5f, kCoverBeyond = 50;
 constexpr float kRowGap = 20;
 constexpr float kPaidSize = 62, kTextBorder = 3, kPaidLabelBottom = 75, kPaidAmountBottom = 8, kTextLeft = 16;
 constexpr float kWideCanvas = 1500, kWideShift = 30;
-constexpr float kButtonMargin = 20;
+constexpr float kButtonMargin = 20, kResetW = 144.8f, kResetH = 72.31f;
 constexpr int kSparkleCount = 6;
 constexpr float kFitMargin = 20;
 constexpr float kSlack = 0.001f;
@@ -175,47 +175,29 @@ void MoneyStage::buildSorting(const SortSetup& setup) {
     });
   }
 
-  // The pieces in rows above the middle.
+  // The pieces in rows above the middle, each row a group of its own (a dragged piece comes to
+  // the front of its row, and its row to the front of the others).
   auto block = eng::newGroup(sortLayer_.get());
   std::vector<CurrencyPiece> list = sortingPieces(app(), setup.kinds, setup.pieces);
-  std::vector<std::shared_ptr<eng::Group>> rows;
-  std::vector<float> rowHeights;
-  float y = 0, widest = 0;
-  for (std::size_t start = 0; start < list.size(); start += setup.perRow) {
-    std::size_t end = std::min(list.size(), start + setup.perRow);
-    auto row = eng::newGroup(block.get());
-    float w = 0, h = 0;
-    std::vector<std::shared_ptr<Piece>> inRow;
-    for (std::size_t i = start; i < end; ++i) {
-      auto p = std::make_shared<Piece>(*this, list[i]);
-      p->name = "money_piece" + std::to_string(i + 1);
-      w += p->image->width() * p->startScale;
-      h = std::max(h, p->image->height() * p->startScale);
-      inRow.push_back(p);
-    }
-    w += setup.pieceGap * static_cast<float>(inRow.size() - 1);
-    widest = std::max(widest, w);
-    float px = -w / 2;
-    for (auto& p : inRow) {
-      float pw = p->image->width() * p->startScale;
-      p->x = px + pw / 2;
-      p->y = y + h / 2;
-      px += pw + setup.pieceGap;
-      row->insert(p);
-      sortPieces_.push_back(p);
-    }
-    y += h + kRowGap;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto p = std::make_shared<Piece>(*this, list[i]);
+    p->name = "money_piece" + std::to_string(i + 1);
+    sortPieces_.push_back(p);
   }
-  float blockH = std::max(0.f, y - kRowGap);
+  std::vector<std::shared_ptr<eng::Group>> rows;
+  money_ui::RowsSize size =
+      money_ui::layPieceRows(sortPieces_, setup.perRow, setup.pieceGap, kRowGap, [&](std::size_t r) -> eng::Group& {
+        while (rows.size() <= r) rows.push_back(eng::newGroup(block.get()));
+        return *rows[r];
+      });
   // The block's centre lies 0.15 of its height above the middle; a block wider than the screen
   // is drawn smaller so that no piece is cut off at the edges.
   float fit = 1;
   float room = static_cast<float>(app().screenWidth) - kFitMargin;
-  if (widest > room && widest > 0) fit = room / widest;
+  if (size.width > room && size.width > 0) fit = room / size.width;
   block->xScale = block->yScale = fit;
-  block->y = (-0.15f * blockH - blockH / 2) * fit;
+  block->y = (-0.15f * size.height - size.height / 2) * fit;
   for (auto& p : sortPieces_) {
-    p->start = {p->x, p->y};
     std::weak_ptr<Piece> weak = p;
     p->addEventListener("touch", [this, weak](eng::TouchEvent& e) {
       auto piece = weak.lock();
@@ -366,6 +348,17 @@ std::shared_ptr<Button> MoneyStage::storeButton(eng::Group& parent, const std::s
   return b;
 }
 
+void MoneyStage::addResetButton(eng::Group& layer, std::function<void()> step) {
+  reset_ = storeButton(layer, "Reset", "images/button_blue.png", kResetW, kResetH, 139.23f, 69.63f, 46,
+                       [this, step = std::move(step)] {
+                         record("wrong");
+                         step();
+                       });
+  reset_->name = "money_reset";
+  reset_->x = right() - kButtonMargin - wideShift() - kResetW / 2;
+  reset_->y = bottom() - kButtonMargin - kResetH / 2;
+}
+
 void MoneyStage::buildStore(const StoreSetup& setup) {
   store_ = setup;
   const auto& table = *setup.items;
@@ -399,13 +392,7 @@ void MoneyStage::buildStore(const StoreSetup& setup) {
   paidAmount_ = storeText(layer, symbol() + toCurrency(paid_), kPaidSize, paidLeft_, paidBottom_);
   paidAmount_->name = "money_paid";
 
-  reset_ = storeButton(layer, "Reset", "images/button_blue.png", 144.8f, 72.31f, 139.23f, 69.63f, 46, [this] {
-    record("wrong");
-    onReset();
-  });
-  reset_->name = "money_reset";
-  reset_->x = right() - kButtonMargin - wideShift() - 144.8f / 2;
-  reset_->y = bottom() - kButtonMargin - 72.31f / 2;
+  addResetButton(layer, [this] { resetThePurchaseState(); });
 
   stopVoiceChannel();
   say(setup.welcome);

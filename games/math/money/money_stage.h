@@ -143,8 +143,8 @@ class MoneyStage : public GameStage {
   std::shared_ptr<Button> storeButton(eng::Group& parent, const std::string& text, const std::string& image,
                                       float w, float h, float overW, float overH, float size,
                                       std::function<void()> onRelease);
-  // Reset's step after its "wrong" (the stores: resetThePurchaseState).
-  virtual void onReset() { resetThePurchaseState(); }
+  // The Reset button at the bottom right: every release records "wrong", then runs `step`.
+  void addResetButton(eng::Group& layer, std::function<void()> step);
 
   // Stage units of the screen's edges.
   float left() const;

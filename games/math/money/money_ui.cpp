@@ -67,6 +67,36 @@ void Piece::stop() {
   stage_.cancelTween(hideTween_);
 }
 
+RowsSize layPieceRows(const std::vector<std::shared_ptr<Piece>>& pieces, std::size_t perRow, float gap, float rowGap,
+                      const std::function<eng::Group&(std::size_t row)>& rowGroup) {
+  RowsSize size;
+  float y = 0;
+  for (std::size_t start = 0, row = 0; start < pieces.size(); start += perRow, ++row) {
+    std::size_t end = std::min(pieces.size(), start + perRow);
+    float w = 0, h = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      w += pieces[i]->image->width() * pieces[i]->startScale;
+      h = std::max(h, pieces[i]->image->height() * pieces[i]->startScale);
+    }
+    w += gap * static_cast<float>(end - start - 1);
+    size.width = std::max(size.width, w);
+    eng::Group& parent = rowGroup(row);
+    float x = -w / 2;
+    for (std::size_t i = start; i < end; ++i) {
+      Piece& p = *pieces[i];
+      float pw = p.image->width() * p.startScale;
+      p.x = x + pw / 2;
+      p.y = y + h / 2;
+      p.start = {p.x, p.y};
+      x += pw + gap;
+      parent.insert(pieces[i]);
+    }
+    y += h + rowGap;
+  }
+  size.height = std::max(0.f, y - rowGap);
+  return size;
+}
+
 // ---- Pay tray ----
 
 std::shared_ptr<StoreCurrency> StoreCurrency::init(GameStage& stage, Setup setup) {
@@ -75,35 +105,15 @@ std::shared_ptr<StoreCurrency> StoreCurrency::init(GameStage& stage, Setup setup
   if (!tray->setup_.canPressCurrency) tray->setup_.canPressCurrency = [] { return false; };
   tray->block_ = eng::newGroup(tray.get());
   const auto& list = tray->setup_.priceList;
-  // Rows of five, side by side with a gap between neighbouring pictures, each row centred.
-  std::vector<std::vector<std::shared_ptr<Piece>>> rows;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i % kTrayRow == 0) rows.emplace_back();
     auto p = std::make_shared<Piece>(stage, list[i]);
     p->name = "money_pay" + std::to_string(i + 1);
-    rows.back().push_back(p);
     tray->pieces_.push_back(p);
   }
-  float y = 0, widest = 0;
-  for (auto& row : rows) {
-    float width = 0, height = 0;
-    for (auto& p : row) {
-      width += p->image->width() * p->startScale;
-      height = std::max(height, p->image->height() * p->startScale);
-    }
-    width += kTrayGap * static_cast<float>(row.size() - 1);
-    widest = std::max(widest, width);
-    float x = -width / 2;
-    for (auto& p : row) {
-      float w = p->image->width() * p->startScale;
-      p->x = x + w / 2;
-      p->y = y + height / 2;
-      p->start = {p->x, p->y};
-      x += w + kTrayGap;
-      tray->block_->insert(p);
-    }
-    y += height + kTrayRowGap;
-  }
+  eng::Group& block = *tray->block_;
+  float widest = layPieceRows(tray->pieces_, kTrayRow, kTrayGap, kTrayRowGap, [&](std::size_t) -> eng::Group& {
+                   return block;
+                 }).width;
   float scale = kTrayScale;
   if (tray->setup_.maxWidth > 0 && widest * scale > tray->setup_.maxWidth) scale = tray->setup_.maxWidth / widest;
   tray->block_->xScale = tray->block_->yScale = scale;

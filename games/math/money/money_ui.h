@@ -64,6 +64,15 @@ class Piece : public eng::Group {
   eng::TweenId moveTween_ = 0, hideTween_ = 0;
 };
 
+// Lays pieces in rows of perRow, side by side with `gap` between neighbouring pictures, each row
+// centred on x = 0, the rows `rowGap` apart from y = 0 down; row r's pieces go into rowGroup(r).
+// Each piece's start is where it was laid. Returns the widest row's width and the block's height.
+struct RowsSize {
+  float width = 0, height = 0;
+};
+RowsSize layPieceRows(const std::vector<std::shared_ptr<Piece>>& pieces, std::size_t perRow, float gap, float rowGap,
+                      const std::function<eng::Group&(std::size_t row)>& rowGroup);
+
 inline constexpr float kTrayScale = 0.75f;
 inline constexpr float kTrayGap = 40;
 inline constexpr float kTrayRowGap = 20;
