@@ -22,6 +22,7 @@
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
 #include "games/math/money/money.h"
+#include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
 
@@ -49,6 +50,7 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+  SuffixesGame::registerScene(app);
 
   MoneyGame::registerScene(app);
 

@@ -102,6 +102,19 @@ const Visit kVisits[] = {
        }
        watch(t, 6000);  // the wave's end: praise, the level-up's new background
      }},
+    {"suffixes through a round",
+     [](Tour& t) {
+       t.settings().setValue("suffixes_difficulty1", "hard");
+       ASSERT_TRUE(t.enter("suffixes"));
+       watch(t, 1000);
+       t.driver->tap(static_cast<float>(t.app->screenMiddleX), static_cast<float>(t.app->screenMiddleY));
+       watch(t, 1000);
+       for (int i = 1; i <= 4; ++i) {
+         t.driver->tapName("asteroid" + std::to_string(i));  // right or wrong, as they fall
+         watch(t, 2500);
+       }
+       watch(t, 10000);  // the landing, "Try Again!" and the next round
+     }},
     {"reward screens",
      [](Tour& t) {
        // A fresh child's first level-ups bring each kind of screen in turn.
