@@ -21,6 +21,8 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/math/money/money.h"
+#include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
 
@@ -48,6 +50,9 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+  SuffixesGame::registerScene(app);
+
+  MoneyGame::registerScene(app);
 
   registerStandinGames(app);
 }
