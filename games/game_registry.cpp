@@ -21,6 +21,7 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/math/money/money.h"
 #include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
@@ -50,6 +51,8 @@ void registerGameScenes(App& app) {
 
   DirectionsGame::registerScene(app);
   SuffixesGame::registerScene(app);
+
+  MoneyGame::registerScene(app);
 
   registerStandinGames(app);
 }
