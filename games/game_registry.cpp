@@ -22,6 +22,7 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/math/money/money.h"
 #include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
@@ -52,6 +53,8 @@ void registerGameScenes(App& app) {
 
   DirectionsGame::registerScene(app);
   SuffixesGame::registerScene(app);
+
+  MoneyGame::registerScene(app);
 
   registerStandinGames(app);
 }

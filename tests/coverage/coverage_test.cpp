@@ -22,6 +22,7 @@
 #include "rewards/fish/fish.h"
 #include "rewards/rewards.h"
 #include "rewards/sticker_names.h"
+#include "tests/money/MoneyFixture.h"
 #include "tests/numbers/NumbersFixture.h"
 #include "toolkit/qel.h"
 
@@ -121,6 +122,19 @@ const Visit kVisits[] = {
          t.app->qel.pickSticker();
          finishReward(t);
        }
+     }},
+    {"money through a whole game",
+     [](Tour& t) {
+       ASSERT_TRUE(t.enter("money"));
+       auto* game = t.game<MoneyGame>("money");
+       ASSERT_TRUE(game);
+       MoneyFinger finger(t);
+       finger.onMoment = [&t](const std::string&) { look(t); };
+       t.driver->tapName("money_options");
+       watch(t, 500);
+       t.driver->tapName("currency_cancel");
+       ASSERT_TRUE(finger.playGame(*game->moneyPlay()));
+       watch(t, 4000);
      }},
     {"sticker book", [](Tour& t) { t.app->qel.showStickers(); watch(t, 3000); }},
     {"fish tank", [](Tour& t) { t.app->qel.showFishTank(); watch(t, 3000); }},
@@ -228,6 +242,16 @@ TEST(VoiceCoverage, EveryBuiltClipHasItsSentence) {
   for (const auto& row : babyanimal::animalSequences()) {
     std::string path = babyanimal::voicePath(row);
     clips.push_back(path.substr(7, path.size() - 7 - 4));  // without "voices/" and ".mp3"
+  }
+  for (const char* prompt : {"drop_coin_intro", "drop_note_intro", "welcome_to_candystore", "welcome_to_sports_store",
+                             "welcome_to_toy_store", "tap_item_to_purchase", "match_amount_complete_purchase", "oops",
+                             "lets_see_how_many_items_you_can_purchase", "you_purchased_alot"}) {
+    clips.push_back(std::string("money/") + prompt);
+  }
+  for (const auto& [id, record] : moneyInfo()) {
+    for (const auto* list : {&record.coins, &record.paper}) {
+      for (const auto& piece : *list) clips.push_back("money/" + piece.voice);
+    }
   }
   std::vector<std::string> unsaid;
   for (const std::string& key : clips) {
