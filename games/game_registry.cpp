@@ -16,6 +16,7 @@
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/language/synonyms/synonyms.h"
 
 namespace lumora {
 
@@ -38,6 +39,8 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+
+  SynonymsGame::registerScene(app);
 
   registerStandinGames(app);
 }
