@@ -178,6 +178,7 @@ TEST(SynonymsLives, TheFourthLossEndsTheRunAndTheBestWaveIsKeptAsANumber) {
     }
     f.shootWrong();
     f.driver->advance(800);
+    f.shot(std::string("out_of_lives_") + c.after);
     EXPECT_NE(f.driver->findByText("Out of lives!"), nullptr);
     EXPECT_NE(f.driver->findByText(c.shown), nullptr);
     bool newBest = std::string(c.shown).starts_with("New");

@@ -73,6 +73,10 @@ void SynonymsGame::readSettings() {
 void SynonymsGame::onShowWill() {
   // The sea: two copies side by side, the second to the left of the first (they drift right),
   // and the wave foregrounds over them at the same places.
+  // A sea-blue backdrop, so that no seam between the copies ever shows what lies beneath.
+  auto backdrop = eng::newRect(view(), static_cast<float>(app().screenMiddleX), static_cast<float>(app().screenMiddleY),
+                               static_cast<float>(app().screenWidth + 200), static_cast<float>(app().screenHeight + 200));
+  backdrop->setFillColor(0.2f, 0.55f, 0.85f, 1);
   water_ = layBackground(2, kWater);
   if (water_.size() < 2) return;
   float w = water_[0]->width();
