@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "records/profile.h"
+#include "toolkit/owl_furniture.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -212,6 +213,15 @@ void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>&
     if (a->x > right + a->width() / 2) a->x = b->x - b->width() + overlap;
     if (b->x > right + b->width() / 2) b->x = a->x - a->width() + overlap;
   }
+}
+
+std::shared_ptr<GameOwl> GameScene::layOwlAndBranch() {
+  auto view = view_.lock();
+  if (!view) return nullptr;
+  view->insert(app_.qel.makeBranch());
+  auto owl = app_.qel.makeOwl();
+  view->insert(owl);
+  return owl;
 }
 
 std::shared_ptr<Button> GameScene::makeExitUI() {
