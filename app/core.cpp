@@ -1,5 +1,7 @@
 #include "app/core.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <exception>
 
@@ -7,6 +9,7 @@
 #include "app/fileHandler.h"
 #include "app/grownups.h"
 #include "app/lesson.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "records/stats.h"
 #include "engine/files/Files.h"
@@ -33,10 +36,12 @@ std::chrono::year_month_day systemLocalToday() {
 }
 
 // A legacy counter: missing reads as 0 (and gets its default written), anything that is not a
-// number counts as 0, and so does a negative count.
+// number counts as 0, and so does a negative count. No child answers a million questions of
+// one game: larger counts come from a damaged file and are cut to that.
+constexpr double kMaxImportedCount = 1'000'000;
 double counter(FileHandler& fh, const std::string& key) {
   double n = fh.getValue(key, 0).numberOr(0);
-  return n > 0 ? n : 0;
+  return n > 0 ? std::min(std::floor(n), kMaxImportedCount) : 0;
 }
 
 }  // namespace
@@ -126,21 +131,44 @@ std::string Core::dayBefore(std::chrono::year_month_day day) {
   return buf;
 }
 
-void Core::init(const std::vector<std::string>& games) {
+bool Core::importStepDone(const std::string& mark) {
   FileHandler& fh = app_.fileHandler;
-  if (fh.getValue("profile_done_import", false).text() == "false") {
-    importProfileAndCounters(games);
-    fh.setValue("profile_done_import", true);
+  // A mark that is there but cannot be read is not a missing mark: importing again would
+  // reset the first child and add the older results a second time.
+  if (fh.isUnreadable(mark)) {
+    if (unreadableMarksLogged_.insert(mark).second) {
+      eng::logLine("core: cannot read the import mark " + mark + "; the import is not run again");
+    }
+    return true;
   }
-  if (fh.getValue("sticker_done_import", false).text() == "false") {
-    importStickerFiles();
-    fh.setValue("sticker_done_import", true);
+  if (fh.getValue(mark, false).text() != "false") return true;
+  // The results database keeps the mark with the imported rows. When it has it, the step
+  // finished and only the settings file was not written yet.
+  if (importTarget_->importMarked(mark)) {
+    fh.setValue(mark, true);
+    return true;
   }
+  return false;
 }
 
-void Core::importProfileAndCounters(const std::vector<std::string>& games) {
+void Core::finishImportStep(const std::string& mark, const ImportBatch& batch) {
+  // Rows, stickers and mark in one transaction; the settings file follows for older readers.
+  if (!importTarget_->commitImport({mark}, batch)) {
+    eng::logLine("core: the import step " + mark + " could not be stored; it runs again at the next start");
+    return;
+  }
+  app_.fileHandler.setValue(mark, true);
+}
+
+void Core::init(const std::vector<std::string>& games) {
+  if (!importStepDone(kProfileImportMark)) finishImportStep(kProfileImportMark, importProfileAndCounters(games));
+  if (!importStepDone(kStickerImportMark)) finishImportStep(kStickerImportMark, importStickerFiles());
+}
+
+ImportBatch Core::importProfileAndCounters(const std::vector<std::string>& games) {
   FileHandler& fh = app_.fileHandler;
   const auto& dir = fh.documentsDir();
+  ImportBatch batch;
 
   // 1. The first child.
   fh.setValue(Profile::slotKey("profile_name_", 1), "Student");
@@ -178,32 +206,43 @@ void Core::importProfileAndCounters(const std::vector<std::string>& games) {
     double played = counter(fh, key + "_played");
     double correct = counter(fh, key + "_correct");
     double wrong = counter(fh, key + "_wrong");
-    if (correct > 0 || wrong > 0) importTarget_->init(1, key, date, played * 5, correct, wrong);
+    if (correct > 0 || wrong > 0) batch.rows.push_back({1, key, date, played * 5, correct, wrong});
   }
+  return batch;
 }
 
-void Core::importStickerFiles() {
+std::vector<ImportedSticker> Core::parseStickerLines(const std::vector<std::string>& lines, double width,
+                                                    double height, const std::string& fileName) {
+  std::vector<ImportedSticker> stickers;
+  for (const auto& line : lines) {
+    auto pieces = split(line, ',');
+    if (pieces.size() < 3 || pieces[0].empty()) continue;
+    auto x = parseNumber(pieces[1]);
+    auto y = parseNumber(pieces[2]);
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
+    // The name becomes an image path or a sprite name later; only known stickers pass.
+    if (!isKnownStickerName(pieces[0])) {
+      eng::logLine("core: " + fileName + ": skipped unknown sticker \"" + eng::printableName(pieces[0]) + "\"");
+      continue;
+    }
+    // Positions outside the canvas come from a damaged file: they are pulled onto it.
+    stickers.push_back({pieces[0], std::clamp(*x, 0.0, std::max(0.0, width)), std::clamp(*y, 0.0, std::max(0.0, height)),
+                        pieces.size() >= 4 && pieces[3] == "true"});
+  }
+  return stickers;
+}
+
+ImportBatch Core::importStickerFiles() {
   const auto& dir = app_.fileHandler.documentsDir();
+  ImportBatch batch;
   for (int n = 1; n <= 6; ++n) {
     std::string name = "stickers_" + std::to_string(n) + ".txt";
     auto lines = eng::readLinesFile(dir / name);
     if (!lines) continue;  // missing (or unreadable): skipped
-    std::vector<ImportedSticker> stickers;
-    for (const auto& line : *lines) {
-      auto pieces = split(line, ',');
-      if (pieces.size() < 3 || pieces[0].empty()) continue;
-      auto x = parseNumber(pieces[1]);
-      auto y = parseNumber(pieces[2]);
-      if (!x || !y) continue;
-      // The name becomes an image path or a sprite name later; only known stickers pass.
-      if (!isKnownStickerName(pieces[0])) {
-        eng::logLine("core: " + name + ": skipped unknown sticker \"" + eng::printableName(pieces[0]) + "\"");
-        continue;
-      }
-      stickers.push_back({pieces[0], *x, *y, pieces.size() >= 4 && pieces[3] == "true"});
-    }
-    importTarget_->writeSticker(n, stickers);
+    batch.stickers.push_back(
+        {n, parseStickerLines(*lines, app_.engine.contentWidth(), app_.engine.contentHeight(), name)});
   }
+  return batch;
 }
 
 // ---- Support e-mail ----

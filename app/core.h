@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,13 @@ class Core {
   // ---- First-start set-up ----
   // Runs the two one-time steps (each guarded by its settings key): the first child and the
   // older counters (profile_done_import), then the older sticker files (sticker_done_import).
+  // Each step's rows and stickers are stored in one transaction with the step's mark in the
+  // results database, and only then is the settings key written, so a step never runs twice:
+  // a start that finds the mark in either place skips the step, and so does a start that
+  // finds the settings file there but unreadable.
   void init(const std::vector<std::string>& games);
+  static constexpr const char* kProfileImportMark = "profile_done_import";
+  static constexpr const char* kStickerImportMark = "sticker_done_import";
   // Where imported rows and stickers go. Until the results database attaches itself, they are
   // kept in pendingImport, from where it takes them with pendingImport.handOver(...).
   void setImportTarget(ResultsImport* target) { importTarget_ = target ? target : &pendingImport; }
@@ -81,6 +88,11 @@ class Core {
   // Splits at a separator: two separators in a row give an empty piece between them; a
   // separator at the very start or the very end gives no empty piece there.
   static std::vector<std::string> split(std::string_view text, char separator);
+  // The stickers of an older sticker file's lines (name, x, y and an optional "true" for an
+  // animated one); lines without a name or a position, and unknown names, are skipped.
+  // Positions are pulled onto the canvas of width x height.
+  static std::vector<ImportedSticker> parseStickerLines(const std::vector<std::string>& lines, double width,
+                                                        double height, const std::string& fileName);
   // The day before a date, as "%Y-%m-%d".
   static std::string dayBefore(std::chrono::year_month_day day);
 
@@ -104,8 +116,11 @@ class Core {
   std::function<void()> showHelp;
 
  private:
-  void importProfileAndCounters(const std::vector<std::string>& games);
-  void importStickerFiles();
+  ImportBatch importProfileAndCounters(const std::vector<std::string>& games);
+  ImportBatch importStickerFiles();
+  bool importStepDone(const std::string& mark);
+  void finishImportStep(const std::string& mark, const ImportBatch& batch);
+  std::set<std::string> unreadableMarksLogged_;
 
   App& app_;
   ResultsImport* importTarget_ = &pendingImport;

@@ -79,6 +79,9 @@ FileHandler::FileHandler(fs::path documentsDir) : dir_(std::move(documentsDir)) 
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) eng::logLine("fileHandler: cannot create " + dir_.string() + ": " + ec.message());
+  // A write stopped half-way (the app was killed) leaves its temporary file: none of them
+  // holds anything the store still needs.
+  eng::removeStaleTempFiles(dir_);
 }
 
 bool FileHandler::isValidKey(std::string_view key) {
@@ -91,6 +94,22 @@ bool FileHandler::isValidKey(std::string_view key) {
 std::optional<fs::path> FileHandler::fileOf(const std::string& key) const {
   if (!isValidKey(key)) return std::nullopt;
   return dir_ / (key + ".txt");
+}
+
+void FileHandler::setReadRule(std::string prefix, std::function<std::string(std::string_view)> rule) {
+  for (auto& [p, r] : readRules_) {
+    if (p == prefix) {
+      r = std::move(rule);  // one rule per prefix: a later one replaces it
+      return;
+    }
+  }
+  readRules_.emplace_back(std::move(prefix), std::move(rule));
+}
+
+bool FileHandler::isUnreadable(const std::string& key) const {
+  auto file = fileOf(key);
+  if (!file || !eng::fileExists(*file)) return false;
+  return !eng::readTextFile(*file).has_value();
 }
 
 bool FileHandler::refuse(const std::string& key) {
@@ -123,6 +142,9 @@ SettingValue FileHandler::getValue(const std::string& key, const SettingValue& d
   if (auto content = eng::readTextFile(file)) {
     std::string text = std::move(*content);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    for (const auto& [prefix, rule] : readRules_) {
+      if (key.compare(0, prefix.size(), prefix) == 0) text = rule(text);
+    }
     SettingValue value = text;
     // An empty file or "nil" gives way to a number default; the file itself stays as it is.
     if ((text.empty() || text == "nil") && defaultValue.isNumber()) value = defaultValue;

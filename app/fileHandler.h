@@ -13,12 +13,15 @@
 // - a key that would not make a plain file name (path separators, "..", empty) is refused:
 //   logged once, never written, and reads return their default.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace lumora {
 
@@ -85,6 +88,16 @@ class FileHandler {
   // Caches the value and writes its text form to the key's file, every time.
   void setValue(const std::string& key, const SettingValue& value);
 
+  // A rule that every stored text of the keys starting with `prefix` passes through when it is
+  // read from its file, before it is cached or returned (the profile module cleans and cuts
+  // child names this way, so a damaged name file never reaches a screen as it is). The file
+  // itself is left as it is. Install rules before the keys are first read.
+  void setReadRule(std::string prefix, std::function<std::string(std::string_view)> rule);
+
+  // True when the key's file is there but cannot be read (a folder of that name, no read
+  // permission, an I/O error): its value is unknown, which is not the same as missing.
+  bool isUnreadable(const std::string& key) const;
+
   // A key the store accepts: its file name stays a plain name inside the documents folder.
   static bool isValidKey(std::string_view key);
   // The file a key lives in (for tests and diagnostics); nothing for a refused key.
@@ -98,6 +111,7 @@ class FileHandler {
   std::filesystem::path dir_;
   std::unordered_map<std::string, SettingValue> cache_;
   std::set<std::string> refusedLogged_;
+  std::vector<std::pair<std::string, std::function<std::string(std::string_view)>>> readRules_;
 };
 
 }  // namespace lumora

@@ -19,6 +19,8 @@
 #include "engine/native/NativeUi.h"
 #include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
+#include "engine/files/Paths.h"
+#include "records/stats.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -476,6 +478,27 @@ void Grownups::showParentsView() {
   exit->y = static_cast<float>(app_.screenTop) + 75;
   exit->name = "parentsExit";
   exit->addEventListener("touch", [closer](eng::TouchEvent& e) { return closer(BackEvent{e.phaseName()}); });
+
+  tellOfDamagedResults();
+}
+
+// A results file that was damaged at start was kept aside and a new one begun. The grown-ups
+// hear of it once, here, with the name of the kept file (a helper may still recover it).
+void Grownups::tellOfDamagedResults() {
+  Stats* stats = app_.core.stats.get();
+  if (!stats) return;
+  auto kept = stats->damagedFileNotice();
+  if (!kept) return;
+  std::weak_ptr<int> alive = alive_;
+  eng::NativeUi::of(app_.engine)
+      .showAlert(kDamagedResultsTitle,
+                 "The results file could not be read, so a new one was started. Results from now on are "
+                 "kept as usual. The old file was kept unchanged in the app's data folder as \"" +
+                     eng::printableName(*kept) + "\".",
+                 {"OK"}, [this, alive](const eng::AlertEvent&) {
+                   if (alive.expired()) return;
+                   if (Stats* s = app_.core.stats.get()) s->clearDamagedFileNotice();
+                 });
 }
 
 void Grownups::addPageButtons(eng::Group& page) {

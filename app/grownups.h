@@ -141,9 +141,12 @@ class Grownups {
   // Texts of the dialogs and toasts.
   static constexpr const char* kPinSetToast = "New PIN Set.";
   static constexpr const char* kPinClearedToast = "PIN Cleared.";
+  // The alert that tells of a damaged results file kept aside (once, on the grown-ups' page).
+  static constexpr const char* kDamagedResultsTitle = "Results File Replaced";
   static constexpr const char* kMaskMark = "*";
 
  private:
+  void tellOfDamagedResults();
   // The gate's bookkeeping of one target.
   void mark(eng::DisplayObject& target, bool on);
   void cancelHold(eng::DisplayObject& target, int touchId, bool delayedFade);

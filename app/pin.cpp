@@ -131,8 +131,13 @@ void PinStore::clear() { fh_.setValue(kPinKey, kNoPin); }
 
 bool PinStore::check(std::string_view entry) {
   if (!isFourDigits(entry)) return false;
-  // Both are tested, so the time taken does not tell which one matched.
-  bool master = matches(readConverted(kMasterKey, kDefaultMaster), entry);
+  // Both are tested, so the time taken does not tell which one matched. A master setting that
+  // is no valid code (damaged, unreadable, emptied) must not lock the grown-ups out: the
+  // built-in master code stands in for it.
+  std::string storedMaster = readConverted(kMasterKey, kDefaultMaster);
+  Form form = formOf(storedMaster);
+  bool master = form == Form::Digest || form == Form::Clear ? matches(storedMaster, entry)
+                                                            : matches(kDefaultMaster, entry);
   bool pin = matches(storedPin(), entry);
   return master || pin;
 }

@@ -14,6 +14,7 @@
 //
 // The master code that opens the gate whatever PIN is set is a setting too (`master_pin`,
 // default "2086"); it is kept and compared in the same form, and converted on first read.
+// When the stored master is not a valid code (a damaged or unreadable file), "2086" opens.
 //
 //   PinStore pins(app.fileHandler);
 //   if (pins.hasPin() && !pins.check(entry)) ...;

@@ -5,8 +5,12 @@
 #include "games/language/spelling/spelling.h"
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
+#include "games/math/multiply/multiply_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
+#include "games/science/matter/matter.h"
+#include "games/science/body/body.h"
+#include "games/science/seasons/seasons.h"
 #include "games/math/numbers/numbers.h"
 #include "games/standin/standin_scenes.h"
 #include "games/science/directions/directions.h"
@@ -15,6 +19,7 @@
 #include "games/math/facts/facts.h"
 #include "games/language/reading/reading.h"
 #include "games/language/alliteration/alliteration.h"
+#include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
 
 namespace lumora {
@@ -26,10 +31,15 @@ void registerGameScenes(App& app) {
   AlphaOrderGame::registerScene(app);
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
+  MultiplyGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
+  MatterGame::registerScene(app);
+  BodyGame::registerScene(app);
+  SeasonsGame::registerScene(app);
   ReadingGame::registerScene(app);
   AlliterationGame::registerScene(app);
+  PunctuationGame::registerScene(app);
   clockandtime::ClockAndTimeGame::registerScene(app);
 
   MissingGame::registerScene(app);

@@ -1,6 +1,8 @@
 #include "records/cloud.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <ctime>
 #include <exception>
 
@@ -51,10 +53,18 @@ std::string shownText(const std::string& text) {
 }
 
 // The whole number a JSON value spells (a number, or a text of digits); nothing otherwise.
+// Values beyond what a 64-bit id holds are no number here (not wrapped, not cut).
 std::optional<std::int64_t> wholeNumber(const eng::Json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
   if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
     double d = v.get<double>();
+    // 2^63 is the first value a 64-bit id cannot hold.
+    if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return std::nullopt;
     auto n = static_cast<std::int64_t>(d);
     if (static_cast<double>(n) == d) return n;
     return std::nullopt;

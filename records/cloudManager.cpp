@@ -271,6 +271,8 @@ std::optional<std::string> CloudManager::checkedId(const eng::Json& value) {
   std::string id;
   if (value.is_string()) {
     id = value.get<std::string>();
+  } else if (value.is_number_unsigned()) {
+    id = std::to_string(value.get<std::uint64_t>());
   } else if (value.is_number_integer()) {
     id = std::to_string(value.get<std::int64_t>());
   } else {

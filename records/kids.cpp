@@ -19,7 +19,7 @@
 #include "records/profile.h"
 #include "records/stats.h"
 #include "records/users.h"
-#include "rewards/rewards_standins.h"
+#include "rewards/rewards.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -72,7 +72,7 @@ Kids::Kids(App& app)
                              "bingo", "fall",   "jungle", "night",  "summer",  "sunset",  "ocean2", "street"},
       app_(app),
       alive_(std::make_shared<int>(0)) {
-  showStickers = [this] { rewards::showStickers(app_); };
+  showStickers = [this] { app_.qel.showStickers(); };
   showFishTank = [this] { app_.qel.showFishTank(); };
   showBabyAnimal = [this] { app_.qel.showBabyAnimal(); };
 }

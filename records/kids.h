@@ -48,7 +48,8 @@ class Kids {
   // Opens the page of the current child.
   void showView();
 
-  // The three collections. Default: the rewards' screens (rewards/rewards_standins.h).
+  // The three collections. Default: the toolkit's openers (the sticker book, the fish tank and the
+  // baby animals).
   std::function<void()> showStickers;
   std::function<void()> showFishTank;
   std::function<void()> showBabyAnimal;

@@ -20,6 +20,9 @@ int wholeNumberOr(const SettingValue& v, int fallback) {
 
 Profile::Profile(FileHandler& fileHandler, bool* needStarUpdate)
     : fileHandler_(fileHandler), needStarUpdate_(needStarUpdate) {
+  // Every reader of a name gets it as the forms would store it, however the file was made: a
+  // damaged or huge name file never reaches a screen, a dump or the server as it is.
+  fileHandler_.setReadRule("profile_name_", [](std::string_view text) { return cutName(text); });
   SettingValue last = fileHandler_.getValue("profile_last_user", 1);
   int slot = wholeNumberOr(last, 0);
   if (!isValidSlot(slot)) {

@@ -100,8 +100,9 @@ void resetRewardKeys(FileHandler& fh, int slot) {
   fh.setValue(key("bg_selected_", slot), 1);
   fh.setValue(key("bg_unlock_idx_", slot), 1);
   fh.setValue(key("fish_earned_idx_", slot), 1);
-  // A sticker choice the old child left open is not offered to the next one.
-  fh.setValue(key("sticker_offer_", slot), "");
+  // A reward still owed from before would write the old counters back, or be given to the
+  // next child of the slot.
+  fh.setValue(key("reward_pending_", slot), "");
 }
 
 void ProfileForms::resetRewards(int slot) {

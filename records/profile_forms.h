@@ -39,7 +39,7 @@ struct ChildKey {
 };
 
 // The reward keys of a slot set back as for a new child: bg_exp_ 4, bg_selected_ 1,
-// bg_unlock_idx_ 1, fish_earned_idx_ 1, and no sticker offer waiting (sticker_offer_ empty).
+// bg_unlock_idx_ 1, fish_earned_idx_ 1, and no level-up reward owed (reward_pending_ empty).
 // The stickers and fish-tank rows go with them, through the results module.
 void resetRewardKeys(FileHandler& settings, int slot);
 

@@ -65,7 +65,9 @@ double percent(std::int64_t right, std::int64_t n) {
 }  // namespace
 
 std::string gradeFor(std::int64_t right, std::int64_t wrong) {
-  std::int64_t n = right + wrong;
+  right = clampCount(right);
+  wrong = clampCount(wrong);
+  std::int64_t n = right + wrong;  // no overflow: each is at most kMaxCount
   if (n < 10) return "--";
   double p = percent(right, n);
   static const std::pair<double, const char*> kGrades[] = {
@@ -77,7 +79,9 @@ std::string gradeFor(std::int64_t right, std::int64_t wrong) {
 }
 
 std::string statusFor(std::int64_t right, std::int64_t wrong) {
-  std::int64_t n = right + wrong;
+  right = clampCount(right);
+  wrong = clampCount(wrong);
+  std::int64_t n = right + wrong;  // no overflow: each is at most kMaxCount
   if (n <= 5) return "Not Started";
   double p = percent(right, n);
   if (n > 120 && p >= 90) return "Mastered";
@@ -87,6 +91,8 @@ std::string statusFor(std::int64_t right, std::int64_t wrong) {
 }
 
 int trendFor(std::int64_t rightRecent, std::int64_t wrongRecent) {
+  rightRecent = clampCount(rightRecent);
+  wrongRecent = clampCount(wrongRecent);
   std::int64_t n = rightRecent + wrongRecent;
   if (n < 10) return 0;
   double p = percent(rightRecent, n);
@@ -111,7 +117,7 @@ double subjectScoreOf(const ReportRecord& record, Subject subject) {
     const LessonEntry* l = record.find(key);
     if (!l) continue;
     double part = 0;
-    std::int64_t n = l->right + l->wrong;
+    std::int64_t n = clampCount(l->right) + clampCount(l->wrong);
     if (l->mastery == "Mastered") {
       part = 100;
     } else if (l->mastery == "Satisfactory") {
@@ -143,7 +149,9 @@ std::string scoreText(double score) {
 }
 
 int percentRight(std::int64_t right, std::int64_t wrong) {
-  std::int64_t n = right + wrong;
+  right = clampCount(right);
+  wrong = clampCount(wrong);
+  std::int64_t n = right + wrong;  // no overflow: each is at most kMaxCount
   if (n <= 0) return 0;
   return static_cast<int>(std::floor(percent(right, n) + 0.5));
 }
@@ -203,20 +211,26 @@ ReportRecord buildRecord(const std::vector<ReportRow>& rows, std::int64_t nowUni
     index[e.name] = record.lessons.size();
     record.lessons.push_back(std::move(e));
   }
-  for (const ReportRow& row : rows) {
-    record.totalTime += row.minutes;
-    record.totalAnswered += row.right + row.wrong;
+  // Sums stop at kMaxCount: a damaged row of absurd counts shows as a large number, never as
+  // an overflowed (negative) one.
+  for (const ReportRow& in : rows) {
+    ReportRow row = in;
+    row.right = clampCount(row.right);
+    row.wrong = clampCount(row.wrong);
+    row.minutes = clampCount(row.minutes);
+    record.totalTime = addCounts(record.totalTime, row.minutes);
+    record.totalAnswered = addCounts(record.totalAnswered, addCounts(row.right, row.wrong));
     auto it = index.find(row.lesson);
     if (it == index.end()) continue;
     LessonEntry& e = record.lessons[it->second];
-    e.right += row.right;
-    e.wrong += row.wrong;
-    e.min_played += row.minutes;
+    e.right = addCounts(e.right, row.right);
+    e.wrong = addCounts(e.wrong, row.wrong);
+    e.min_played = addCounts(e.min_played, row.minutes);
     e.history.push_back({row.date, row.minutes, row.right, row.wrong});
     if (!e.lastPlayed) e.lastPlayed = row.date;
     if (isRecent(row.date, nowUnix)) {
-      e.rightRecent += row.right;
-      e.wrongRecent += row.wrong;
+      e.rightRecent = addCounts(e.rightRecent, row.right);
+      e.wrongRecent = addCounts(e.wrongRecent, row.wrong);
     }
   }
   for (LessonEntry& e : record.lessons) {
@@ -245,9 +259,9 @@ std::vector<ReportRow> localRows(const std::filesystem::path& dataDb, int uid) {
     ReportRow row;
     row.lesson = r.getText("lesson");
     row.date = r.getText("date");
-    row.right = std::max<std::int64_t>(0, r.getInt("right"));
-    row.wrong = std::max<std::int64_t>(0, r.getInt("wrong"));
-    row.minutes = std::max<std::int64_t>(0, r.getInt("min_played"));
+    row.right = clampCount(r.getInt("right"));
+    row.wrong = clampCount(r.getInt("wrong"));
+    row.minutes = clampCount(r.getInt("min_played"));
     out.push_back(std::move(row));
   }
   return out;

@@ -3,6 +3,11 @@
 // older per-game counters, and the stickers of the older sticker files. The results module
 // implements this interface; until it is attached, PendingImport keeps what was imported so
 // it can be handed over.
+//
+// An import step is stored all at once with its mark (commitImport): either every row and
+// sticker of the step is there together with the mark, or none is. A start that finds the
+// mark knows the step is done, whatever happened to the settings file that also says so.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,17 @@ struct ImportedResultRow {
   double minutes = 0, right = 0, wrong = 0;
 };
 
+struct ImportedStickerList {
+  int uid;
+  std::vector<ImportedSticker> list;
+};
+
+// The data of one import step.
+struct ImportBatch {
+  std::vector<ImportedResultRow> rows;
+  std::vector<ImportedStickerList> stickers;
+};
+
 class ResultsImport {
  public:
   virtual ~ResultsImport() = default;
@@ -29,6 +45,10 @@ class ResultsImport {
                     double right, double wrong) = 0;
   // The imported stickers of one child, in file order.
   virtual void writeSticker(int uid, const std::vector<ImportedSticker>& stickers) = 0;
+  // Whether an import step of this mark was stored here.
+  virtual bool importMarked(const std::string& mark) = 0;
+  // Stores the batch and the marks together, or nothing at all; true when stored.
+  virtual bool commitImport(const std::vector<std::string>& marks, const ImportBatch& batch) = 0;
 };
 
 // Keeps imported data in memory until the results database takes it (handOver).
@@ -41,20 +61,29 @@ class PendingImport : public ResultsImport {
   void writeSticker(int uid, const std::vector<ImportedSticker>& list) override {
     stickers.push_back({uid, list});
   }
-  // Passes everything kept so far to the real target and forgets it.
+  bool importMarked(const std::string& mark) override {
+    return std::find(marks.begin(), marks.end(), mark) != marks.end();
+  }
+  bool commitImport(const std::vector<std::string>& newMarks, const ImportBatch& batch) override {
+    rows.insert(rows.end(), batch.rows.begin(), batch.rows.end());
+    stickers.insert(stickers.end(), batch.stickers.begin(), batch.stickers.end());
+    marks.insert(marks.end(), newMarks.begin(), newMarks.end());
+    return true;
+  }
+  // Passes everything kept so far to the real target, in one step, and forgets it. When the
+  // target cannot store it, it stays here.
   void handOver(ResultsImport& target) {
-    for (const auto& r : rows) target.init(r.uid, r.lesson, r.date, r.minutes, r.right, r.wrong);
-    for (const auto& s : stickers) target.writeSticker(s.uid, s.list);
+    if (rows.empty() && stickers.empty() && marks.empty()) return;
+    if (!target.commitImport(marks, ImportBatch{rows, stickers})) return;
     rows.clear();
     stickers.clear();
+    marks.clear();
   }
 
-  struct StickerList {
-    int uid;
-    std::vector<ImportedSticker> list;
-  };
+  using StickerList = ImportedStickerList;
   std::vector<ImportedResultRow> rows;
   std::vector<StickerList> stickers;
+  std::vector<std::string> marks;
 };
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 #include "app/App.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/LocalTime.h"
+#include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timer/Timer.h"
@@ -37,6 +39,19 @@ constexpr const char* kCreateStickers =
     "y INTEGER, sprite INTEGER, ord INTEGER)";
 constexpr const char* kStickersColumns = "PRAGMA table_info(stickers)";
 constexpr const char* kAddStickersPage = "ALTER TABLE stickers ADD COLUMN page INTEGER NOT NULL DEFAULT 1";
+// The level-up a sticker was the reward of (empty for stickers of other origins): a repeated
+// store of the same reward finds its sticker there and adds none.
+constexpr const char* kAddStickersReward = "ALTER TABLE stickers ADD COLUMN reward TEXT";
+// The import steps stored here, each in the same transaction as its rows.
+constexpr const char* kCreateImports = "CREATE TABLE IF NOT EXISTS imports (name TEXT PRIMARY KEY)";
+// A file whose tables lack these columns is of another shape: nothing could be stored in it.
+constexpr const char* kShapeStats =
+    "SELECT id, uid, lesson, date, \"right\", wrong, min_played, sync FROM stats LIMIT 0";
+constexpr const char* kShapeStickers =
+    "SELECT id, uid, image, x, y, sprite, ord, page, reward FROM stickers LIMIT 0";
+constexpr const char* kShapeImports = "SELECT name FROM imports LIMIT 0";
+constexpr const char* kInsertSticker =
+    "INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 // Adds a column with `alter` unless the table (listed by `columns`, a PRAGMA table_info)
 // already has it, so no start fails a statement it need not run.
@@ -148,20 +163,132 @@ Stats::~Stats() {
   close();
 }
 
-void Stats::open() {
+namespace {
+
+// The columns a table must have to serve; later columns (added at start) may be missing.
+struct TableShape {
+  const char* table;
+  std::vector<const char*> columns;
+};
+const std::vector<TableShape>& requiredShapes() {
+  static const std::vector<TableShape> shapes = {
+      {"stats", {"id", "uid", "lesson", "date", "right", "wrong", "min_played"}},
+      {"stickers", {"id", "uid", "image", "x", "y", "sprite", "ord"}},
+      {"imports", {"name"}},
+  };
+  return shapes;
+}
+
+}  // namespace
+
+std::optional<std::string> Stats::checkExistingFile() {
   std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  if (!db_.open(file_)) {
-    // Nothing more can be done: every later statement fails quietly (and is logged).
-    eng::logLine("stats: cannot open data.db: " + db_.lastError());
-    return;
+  auto type = std::filesystem::symlink_status(file_, ec).type();
+  if (type == std::filesystem::file_type::not_found) return std::nullopt;
+  if (type != std::filesystem::file_type::regular) return std::string("not a file");
+  // Read only: nothing in a damaged file, or in its log beside it, may change.
+  eng::Database check;
+  if (!check.openReadOnly(file_)) {
+    busyAtCheck_ = check.lastErrorWasBusy();
+    return check.lastError();
   }
+  if (auto problem = check.quickCheck()) {
+    busyAtCheck_ = check.lastErrorWasBusy();
+    return problem;
+  }
+  for (const auto& shape : requiredShapes()) {
+    auto cols = check.query(std::string("PRAGMA table_info(") + shape.table + ")");
+    if (!cols) return check.lastError();
+    if (cols->empty()) continue;  // made at start
+    for (const char* want : shape.columns) {
+      bool found = std::any_of(cols->begin(), cols->end(), [&](const eng::Row& r) { return r.getText("name") == want; });
+      if (!found) return std::string("table ") + shape.table + " of another shape (no column " + want + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Stats::openAndCheck() {
+  if (auto problem = checkExistingFile()) return problem;
+  if (!db_.open(file_)) return db_.lastError();
   db_.exec(kCreateStats);
   addColumnIfMissing(db_, kStatsColumns, "sync", kAddStatsSync);
   db_.exec(kIndexStats);
   db_.exec(kCreateStickers);
   addColumnIfMissing(db_, kStickersColumns, "page", kAddStickersPage);
+  addColumnIfMissing(db_, kStickersColumns, "reward", kAddStickersReward);
+  db_.exec(kCreateImports);
+  for (const char* shape : {kShapeStats, kShapeStickers, kShapeImports}) {
+    if (!db_.prepare(shape)) return "tables of another shape (" + db_.lastError() + ")";
+  }
+  return std::nullopt;
 }
+
+void Stats::open() {
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  auto problem = openAndCheck();
+  if (!problem) return;
+  const bool busy = busyAtCheck_ || db_.lastErrorWasBusy();
+  db_.close();
+  // A file that another program holds locked is not damaged; and without a file there is
+  // nothing to keep.
+  const bool missing = std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found;
+  if (busy || missing) {
+    eng::logLine("stats: cannot open data.db: " + *problem);
+    return;
+  }
+  eng::logLine("stats: data.db is damaged (" + *problem + "); it is kept aside and a new one is started");
+  auto kept = setAsideDamagedFile();
+  if (!kept) {
+    // Nothing more can be done: every later statement fails quietly (and is logged).
+    eng::logLine("stats: data.db could not be moved aside; results cannot be stored");
+    return;
+  }
+  fileHandler_.setValue(kDamagedNoticeKey, kept->filename().string());
+  if (auto again = openAndCheck()) {
+    eng::logLine("stats: cannot start a new data.db: " + *again);
+    db_.close();
+  }
+}
+
+std::optional<std::filesystem::path> Stats::setAsideDamagedFile() {
+  namespace fs = std::filesystem;
+  eng::LocalDateTime t = eng::LocalTime::at(
+      engine_.findService<eng::LocalTime>() ? engine_.findService<eng::LocalTime>()->nowUnix()
+                                            : eng::LocalTime{}.nowUnix());
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  const fs::path dir = file_.parent_path();
+  const std::string base = file_.filename().string() + ".damaged-" + stamp;
+  std::error_code ec;
+  // Never over an earlier kept file.
+  std::string name = base;
+  for (int n = 2; fs::exists(fs::symlink_status(dir / name, ec)) ||
+                  fs::exists(fs::symlink_status(dir / (name + "-wal"), ec));
+       ++n) {
+    name = base + "-" + std::to_string(n);
+  }
+  // The log and the shared-memory index go with the file, so the kept copy opens as it was.
+  // They move first: a new data.db must never meet the old log.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path from = dir / (file_.filename().string() + suffix);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    if (!eng::renamePath(from, dir / (name + suffix))) return std::nullopt;
+  }
+  if (!eng::renamePath(file_, dir / name)) return std::nullopt;
+  eng::syncFolder(dir);
+  return dir / name;
+}
+
+std::optional<std::string> Stats::damagedFileNotice() {
+  std::string kept = fileHandler_.getValue(kDamagedNoticeKey, "").text();
+  if (kept.empty()) return std::nullopt;
+  return kept;
+}
+
+void Stats::clearDamagedFileNotice() { fileHandler_.setValue(kDamagedNoticeKey, ""); }
 
 void Stats::close() {
   if (minuteTimer_) {
@@ -314,9 +441,32 @@ void Stats::init(int uid, const std::string& lesson, const std::string& date, do
   insertRow({uid, lesson, date, right, wrong, minutes});
 }
 
+bool Stats::importMarked(const std::string& mark) {
+  auto row = db_.queryRow("SELECT name FROM imports WHERE name = ?", {mark});
+  return row.has_value();
+}
+
+bool Stats::commitImport(const std::vector<std::string>& marks, const ImportBatch& batch) {
+  if (!db_.isOpen() || !db_.begin()) return false;
+  bool ok = true;
+  // Imported rows go in with sync 0, never through the outbox inside this transaction: the
+  // outbox is another file, and a stop between the two would leave rows there that the
+  // repeated import would send again. The upload at the next menu show takes them.
+  for (const auto& r : batch.rows) {
+    ok = ok && db_.exec(kInsertRow, {r.uid, r.lesson, r.date, r.right, r.wrong, r.minutes, 0});
+  }
+  for (const auto& s : batch.stickers) ok = ok && insertImportedStickers(s.uid, s.list);
+  for (const auto& mark : marks) ok = ok && db_.exec("INSERT OR IGNORE INTO imports (name) VALUES (?)", {mark});
+  if (ok && db_.commit()) return true;
+  db_.rollback();
+  return false;
+}
+
 // ---- The star rule ----
 
 double Stats::starsFor(std::int64_t right, std::int64_t wrong) {
+  right = clampCount(right);
+  wrong = clampCount(wrong);
   std::int64_t n = right + wrong;
   if (n <= 0) return 0;
   double r = static_cast<double>(right) / static_cast<double>(n);
@@ -359,8 +509,8 @@ std::map<std::string, LessonStars> Stats::sumAnswers(int uid, std::optional<std:
     LessonStars& s = sums[lesson];
     if (s.right + s.wrong >= kStarAnswerWindow) continue;
     // A missing value counts 0; the row that crosses the window is added whole.
-    s.right += std::max<std::int64_t>(0, r.getInt("right"));
-    s.wrong += std::max<std::int64_t>(0, r.getInt("wrong"));
+    s.right = addCounts(s.right, r.getInt("right"));
+    s.wrong = addCounts(s.wrong, r.getInt("wrong"));
   }
   return sums;
 }
@@ -393,12 +543,37 @@ std::map<std::string, LessonStars> Stats::getStars() {
 
 double Stats::roundHalfUp(double v) { return std::floor(v + 0.5); }
 
+namespace {
+// A position as stored: rounded, and inside a range any screen holds (a position far outside
+// comes from a damaged record and would overflow the integer column).
+constexpr double kMaxStickerCoordinate = 100000;
+double storedCoordinate(double v) {
+  if (!std::isfinite(v)) return 0;
+  return std::clamp(Stats::roundHalfUp(v), -kMaxStickerCoordinate, kMaxStickerCoordinate);
+}
+}  // namespace
+
 void Stats::newSticker(int uid, NewSticker& sticker, int ord) {
-  sticker.x = roundHalfUp(sticker.x);
-  sticker.y = roundHalfUp(sticker.y);
-  db_.exec("INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, ?)",
-           {uid, sticker.imgname, numberText(sticker.x), static_cast<long long>(sticker.y),
-            sticker.isSprite ? 1 : 0, ord, sticker.page});
+  sticker.x = storedCoordinate(sticker.x);
+  sticker.y = storedCoordinate(sticker.y);
+  db_.exec(kInsertSticker, {uid, sticker.imgname, numberText(sticker.x), static_cast<long long>(sticker.y),
+                            sticker.isSprite ? 1 : 0, ord, sticker.page});
+}
+
+bool Stats::hasRewardSticker(int uid, const std::string& reward) {
+  return db_.queryRow("SELECT id FROM stickers WHERE uid = ? AND reward = ?", {uid, reward}).has_value();
+}
+
+bool Stats::newRewardSticker(int uid, NewSticker& sticker, int ord, const std::string& reward) {
+  sticker.x = storedCoordinate(sticker.x);
+  sticker.y = storedCoordinate(sticker.y);
+  // One statement: the row goes in only when this reward has none yet.
+  bool ok = db_.exec(
+      "INSERT INTO stickers (uid, image, x, y, sprite, ord, page, reward) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+      "WHERE NOT EXISTS (SELECT 1 FROM stickers WHERE uid = ? AND reward = ?)",
+      {uid, sticker.imgname, numberText(sticker.x), static_cast<long long>(sticker.y), sticker.isSprite ? 1 : 0,
+       ord, sticker.page, reward, uid, reward});
+  return ok && hasRewardSticker(uid, reward);
 }
 
 void Stats::updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& stickers) {
@@ -407,8 +582,8 @@ void Stats::updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& st
   for (auto& s : stickers) {
     ++ord;
     if (s.name.empty() || !s.x || !s.y) continue;
-    s.x = roundHalfUp(*s.x);
-    s.y = roundHalfUp(*s.y);
+    s.x = storedCoordinate(*s.x);
+    s.y = storedCoordinate(*s.y);
     // Only the child's own rows: an id of another child's sticker changes nothing.
     db_.exec("UPDATE stickers SET x = ?, y = ?, ord = ?, page = ? WHERE id = ? AND uid = ?",
              {numberText(*s.x), static_cast<long long>(*s.y), ord, s.page, s.id, *uid});
@@ -416,6 +591,12 @@ void Stats::updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& st
 }
 
 void Stats::writeSticker(int uid, const std::vector<ImportedSticker>& stickers) {
+  insertImportedStickers(uid, stickers);
+}
+
+bool Stats::insertImportedStickers(int uid, const std::vector<ImportedSticker>& stickers) {
+  auto insert = db_.prepare(kInsertSticker);
+  if (!insert) return false;
   int ord = 0;
   for (const auto& s : stickers) {
     ++ord;
@@ -424,10 +605,15 @@ void Stats::writeSticker(int uid, const std::vector<ImportedSticker>& stickers) 
       eng::logLine("stats: skipped an imported sticker with an unknown name");
       continue;
     }
-    db_.exec("INSERT INTO stickers (uid, image, x, y, sprite, ord, page) VALUES (?, ?, ?, ?, ?, ?, 1)",
-             {uid, s.name, numberText(roundHalfUp(s.x)), static_cast<long long>(roundHalfUp(s.y)),
-              s.sprite ? 1 : 0, ord});
+    // One prepared statement for the whole list: an older file may hold many thousands.
+    insert->reset();
+    if (!insert->bindAll({uid, s.name, numberText(storedCoordinate(s.x)),
+                          static_cast<long long>(storedCoordinate(s.y)), s.sprite ? 1 : 0, ord, 1}) ||
+        insert->step() != eng::Statement::Step::Done) {
+      return false;
+    }
   }
+  return true;
 }
 
 void Stats::clearStickers(int uid) {

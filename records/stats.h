@@ -50,6 +50,16 @@ const std::vector<LessonInfo>& lessonTable();
 // The display name of a lesson key; nothing for an unknown key.
 std::optional<std::string> lessonDisplayName(std::string_view key);
 
+// Counts read from the results (answers, minutes) are kept between 0 and kMaxCount and summed
+// up to it, far beyond any real play, so that two of them can always be added without
+// overflow: a damaged row of absurd counts shows as a large number, never as a negative one.
+inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;
+inline std::int64_t clampCount(std::int64_t v) { return v < 0 ? 0 : v > kMaxCount ? kMaxCount : v; }
+inline std::int64_t addCounts(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = clampCount(a) + clampCount(b);
+  return sum > kMaxCount ? kMaxCount : sum;
+}
+
 // One row of table `stats`.
 struct ResultRow {
   std::int64_t id = 0;
@@ -149,6 +159,9 @@ class Stats : public ResultsImport {
   // One imported row with exactly these values (minutes before right and wrong).
   void init(int uid, const std::string& lesson, const std::string& date, double minutes, double right,
             double wrong) override;
+  // The import steps: stored in one transaction with their marks (table `imports`).
+  bool importMarked(const std::string& mark) override;
+  bool commitImport(const std::vector<std::string>& marks, const ImportBatch& batch) override;
   // Whether a minute count is running (for tests and diagnostics).
   bool minuteCountRunning() const { return minuteTimer_ != 0; }
 
@@ -170,6 +183,10 @@ class Stats : public ResultsImport {
   // Inserts a placed sticker for `uid` at stacking order `ord`; the record's x and y become
   // their rounded values (the caller snaps the sticker to them).
   void newSticker(int uid, NewSticker& sticker, int ord);
+  // The sticker of a level-up reward, stored under the reward's id: a second store of the
+  // same reward adds nothing. True when the reward's sticker is stored (now or before).
+  bool newRewardSticker(int uid, NewSticker& sticker, int ord, const std::string& reward);
+  bool hasRewardSticker(int uid, const std::string& reward);
   // Stores positions, order (the entry's position from 1) and page of placed stickers; x and
   // y are rounded (in the entries too). Nothing is written without a child.
   void updateSticker(std::optional<int> uid, std::vector<PlacedSticker>& stickers);
@@ -184,6 +201,15 @@ class Stats : public ResultsImport {
   // Rounds to the nearest whole number, a half going to the larger one.
   static double roundHalfUp(double v);
 
+  // ---- A damaged file ----
+  // A data.db that fails its check at start (not a database, a damaged page, tables of
+  // another shape, a folder in its place) is never changed: it is renamed aside, with its
+  // -wal and -shm, to "data.db.damaged-<date and time>", and a new data.db is started. The
+  // kept file's name waits under this settings key until the grown-ups have been told.
+  static constexpr const char* kDamagedNoticeKey = "damaged_data_notice";
+  std::optional<std::string> damagedFileNotice();
+  void clearDamagedFileNotice();
+
   // ---- Connection ----
   void close();
   bool isOpen() const { return db_.isOpen(); }
@@ -191,6 +217,13 @@ class Stats : public ResultsImport {
 
  private:
   void open();
+  // Opens data.db and checks it; the problem found, if any.
+  std::optional<std::string> openAndCheck();
+  // The check of a data.db already there, before anything writes to it.
+  std::optional<std::string> checkExistingFile();
+  bool busyAtCheck_ = false;
+  std::optional<std::filesystem::path> setAsideDamagedFile();
+  bool insertImportedStickers(int uid, const std::vector<ImportedSticker>& stickers);
   std::string today() const;
   int currentChild() const;
   bool linked() const;

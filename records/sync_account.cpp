@@ -66,7 +66,7 @@ bool SyncAccountFile::save(const SyncAccount& account) const {
   eng::Json json = {{kEmailField, account.email}, {kTokenField, account.mobileToken}};
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
-  return eng::writeTextFile(path(), json.dump(), eng::WriteOptions{.ownerOnly = true});
+  return eng::writeTextFile(path(), eng::dumpJson(json), eng::WriteOptions{.ownerOnly = true});
 }
 
 void SyncAccountFile::forget(SyncAccount& account) const {

@@ -3,6 +3,7 @@
 #include "rewards/rewards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/App.h"
@@ -11,12 +12,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 #include "engine/display/Display.h"
 #include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
 #include "records/profile.h"
 #include "records/stats.h"
-#include "rewards/rewards_standins.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -123,17 +124,109 @@ RewardPlan Rewards::planReward() {
   return plan;
 }
 
-int Rewards::applyPlan(const RewardPlan& plan) {
-  FileHandler& fh = app_.fileHandler;
-  fh.setValue(key("bg_exp_"), plan.storedCounter);
-  int unlocked = plan.unlocked;
-  if (plan.unlockUnreadable) fh.setValue(key("bg_unlock_idx_"), 1);
+namespace {
+
+// The record a plan leads to (without id, points, offer or item).
+PendingReward recordOf(const RewardPlan& plan) {
+  PendingReward r;
+  r.kind = plan.kind;
+  r.storedCounter = plan.storedCounter;
+  r.unlocked = plan.unlocked;
+  r.writeUnlock = plan.unlockUnreadable;
   if (plan.kind == RewardKind::Background) {
-    unlocked = std::min(plan.unlocked + 1, rewards::kBackgroundCount);
-    fh.setValue(key("bg_unlock_idx_"), unlocked);
+    r.unlocked = std::min(plan.unlocked + 1, rewards::kBackgroundCount);
+    r.writeUnlock = true;
   }
-  if (plan.forcedFish) fh.setValue(key("force_fish_"), true);
-  return unlocked;
+  r.forcedFish = plan.forcedFish;
+  return r;
+}
+
+std::optional<RewardKind> kindNamed(const std::string& name) {
+  for (RewardKind k : {RewardKind::Background, RewardKind::FishTankItem, RewardKind::BabyAnimal, RewardKind::Sticker}) {
+    if (name == rewards::rewardKindName(k)) return k;
+  }
+  return std::nullopt;
+}
+
+std::string newRewardId() {
+  static std::uint64_t count = 0;
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "-" +
+         std::to_string(++count);
+}
+
+}  // namespace
+
+std::string PendingReward::toText() const {
+  eng::Json j = {{"id", id},
+                 {"kind", rewards::rewardKindName(kind)},
+                 {"exp", exp},
+                 {"counter", storedCounter},
+                 {"unlocked", unlocked},
+                 {"writeUnlock", writeUnlock},
+                 {"forcedFish", forcedFish},
+                 {"item", item},
+                 {"offer", offer}};
+  return eng::dumpJson(j);
+}
+
+std::optional<PendingReward> PendingReward::fromText(const std::string& text) {
+  auto j = eng::parseJson(text, "pending reward");
+  if (!j || !j->is_object()) return std::nullopt;
+  auto field = [&](const char* name) -> const eng::Json* {
+    auto it = j->find(name);
+    return it == j->end() ? nullptr : &*it;
+  };
+  const eng::Json *id = field("id"), *kind = field("kind"), *exp = field("exp"), *counter = field("counter"),
+                  *unlocked = field("unlocked"), *writeUnlock = field("writeUnlock"),
+                  *forcedFish = field("forcedFish"), *item = field("item"), *offer = field("offer");
+  if (!id || !id->is_string() || id->get_ref<const std::string&>().empty()) return std::nullopt;
+  if (!kind || !kind->is_string() || !exp || !exp->is_number() || !counter || !counter->is_number()) {
+    return std::nullopt;
+  }
+  if (!unlocked || !unlocked->is_number_integer() || !item || !item->is_number_integer()) return std::nullopt;
+  if (!writeUnlock || !writeUnlock->is_boolean() || !forcedFish || !forcedFish->is_boolean()) return std::nullopt;
+  if (!offer || !offer->is_array()) return std::nullopt;
+  PendingReward r;
+  auto k = kindNamed(kind->get<std::string>());
+  if (!k) return std::nullopt;
+  r.id = id->get<std::string>();
+  r.kind = *k;
+  r.exp = exp->get<double>();
+  r.storedCounter = counter->get<double>();
+  // The counter is a small whole number; the background count one of the sixteen.
+  if (!std::isfinite(r.exp) || !std::isfinite(r.storedCounter) || r.storedCounter < 0 || r.storedCounter > 1e6) {
+    return std::nullopt;
+  }
+  auto u = unlocked->get<std::int64_t>();
+  auto n = item->get<std::int64_t>();
+  if (u < 1 || u > rewards::kBackgroundCount || n < 0 || n > 1000) return std::nullopt;
+  r.unlocked = static_cast<int>(u);
+  r.item = static_cast<int>(n);
+  r.writeUnlock = writeUnlock->get<bool>();
+  r.forcedFish = forcedFish->get<bool>();
+  for (const auto& name : *offer) {
+    if (!name.is_string()) return std::nullopt;
+    r.offer.push_back(name.get<std::string>());
+  }
+  // The names become image paths and sprite names: only a valid offer of known names counts.
+  if (r.kind == RewardKind::Sticker && !rewards::isValidOffer(r.offer)) return std::nullopt;
+  return r;
+}
+
+int Rewards::applyPlan(const RewardPlan& plan) {
+  PendingReward r = recordOf(plan);
+  applyRecord(r);
+  return r.unlocked;
+}
+
+// Every value is written as the record names it, so writing a record twice (after a stop)
+// changes nothing the first time did not.
+void Rewards::applyRecord(const PendingReward& r) {
+  FileHandler& fh = app_.fileHandler;
+  fh.setValue(key("bg_exp_"), r.storedCounter);
+  if (r.writeUnlock) fh.setValue(key("bg_unlock_idx_"), r.unlocked);
+  if (r.forcedFish) fh.setValue(key("force_fish_"), true);
 }
 
 RewardKind Rewards::chooseReward() {
@@ -142,44 +235,112 @@ RewardKind Rewards::chooseReward() {
   return plan.kind;
 }
 
-void Rewards::pickSticker() {
-  // A sticker choice that was never finished (the app closed while it showed) comes first:
-  // the counter already moved on for it.
-  if (auto pending = pendingOffer()) {
-    eng::logLine("rewards: offering the unfinished sticker choice again");
-    showStickerChoice(*pending);
-    return;
+int Rewards::collectionIndex(RewardKind kind) {
+  const char* prefix = kind == RewardKind::FishTankItem ? "fish_earned_idx_" : "babyanimal_earned_idx_";
+  double v = app_.fileHandler.getValue(key(prefix), 1).numberOr(1);
+  return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 1000.0)) : 1;
+}
+
+void Rewards::storePending(const PendingReward& reward) {
+  app_.fileHandler.setValue(key("reward_pending_"), reward.toText());
+}
+
+void Rewards::clearPending() { app_.fileHandler.setValue(key("reward_pending_"), ""); }
+
+std::optional<PendingReward> Rewards::pendingReward() {
+  SettingValue v = app_.fileHandler.getValue(key("reward_pending_"), "");
+  if (!v.isText() || v.textValue().empty()) return std::nullopt;
+  auto reward = PendingReward::fromText(v.textValue());
+  if (!reward) {
+    eng::logLine("rewards: dropped a stored level-up reward that is not valid");
+    clearPending();
   }
-  RewardPlan plan = planReward();
-  if (plan.kind == RewardKind::Sticker) {
-    // The offer is stored before the counter moves on.
-    std::vector<std::string> offer = drawOffer();
-    storeOffer(offer);
-    applyPlan(plan);
-    showStickerChoice(offer);
-    return;
-  }
-  int unlocked = applyPlan(plan);
-  switch (plan.kind) {
+  return reward;
+}
+
+PendingReward Rewards::recordLevelUp(double exp) {
+  PendingReward r = recordOf(planReward());
+  r.id = newRewardId();
+  r.exp = exp;
+  if (r.kind == RewardKind::FishTankItem || r.kind == RewardKind::BabyAnimal) r.item = collectionIndex(r.kind);
+  if (r.kind == RewardKind::Sticker) r.offer = drawOffer();
+  // The record first: from here on the level-up cannot be lost.
+  storePending(r);
+  announced_ = r.id;
+  applyRecord(r);
+  return r;
+}
+
+bool Rewards::given(const PendingReward& r) {
+  switch (r.kind) {
+    case RewardKind::Sticker: {
+      Stats* st = stats();
+      return st && st->hasRewardSticker(uid(), r.id);
+    }
+    case RewardKind::FishTankItem:
+      return fish.earn && collectionIndex(r.kind) > r.item;
+    case RewardKind::BabyAnimal:
+      return babyanimal.earn && collectionIndex(r.kind) > r.item;
     case RewardKind::Background:
-      showBackgroundUnlock(unlocked);
-      break;
+      return false;
+  }
+  return false;
+}
+
+std::optional<PendingReward> Rewards::owedReward() {
+  auto r = pendingReward();
+  if (!r) return std::nullopt;
+  applyRecord(*r);
+  if (given(*r)) {
+    eng::logLine("rewards: the stored level-up reward was given already");
+    clearPending();
+    return std::nullopt;
+  }
+  return r;
+}
+
+std::optional<PendingReward> Rewards::rewardToAnnounce() {
+  auto r = owedReward();
+  if (!r || r->id == announced_) return std::nullopt;
+  announced_ = r->id;
+  return r;
+}
+
+void Rewards::pickSticker() {
+  // A reward still owed (the app stopped before it was given) comes first; without one this
+  // call is the level-up itself.
+  auto reward = owedReward();
+  if (!reward) reward = recordLevelUp(-1);
+  deliver(*reward);
+}
+
+void Rewards::deliver(const PendingReward& r) {
+  switch (r.kind) {
+    case RewardKind::Sticker:
+      // Given when the child's sticker is stored.
+      showStickerChoice(r.offer, r.id);
+      return;
+    case RewardKind::Background:
+      // The unlock count moved with the record: the background is given.
+      clearPending();
+      showBackgroundUnlock(r.unlocked);
+      return;
     case RewardKind::FishTankItem:
       if (fish.earn) {
-        fish.earn();
+        fish.earn();  // stores the item before its screen shows
       } else {
-        standInEarn(rewards::kFishEarnName, "New Fish Tank Friend!");
+        earnNothing("fish tank");
       }
-      break;
+      clearPending();
+      return;
     case RewardKind::BabyAnimal:
       if (babyanimal.earn) {
         babyanimal.earn();
       } else {
-        standInEarn(rewards::kBabyAnimalEarnName, "New Baby Animal!");
+        earnNothing("baby animals");
       }
-      break;
-    case RewardKind::Sticker:
-      break;
+      clearPending();
+      return;
   }
 }
 
@@ -251,32 +412,20 @@ void Rewards::showBackgroundUnlock(int index) {
   closeLater(group, kBackgroundScreenMs);
 }
 
-// A plain earn screen for a collection whose own screen is not there yet: it names the
-// reward and closes by itself.
-void Rewards::standInEarn(const char* name, const std::string& title) {
-  auto group = eng::newGroup(&app_.engine.overlayLayer());
-  group->name = name;
-  auto bg = eng::newImage(group.get(), "images/fishtank/bg.jpg", static_cast<float>(app_.screenWidth),
-                          static_cast<float>(app_.screenHeight * 1.6));
-  bg->x = static_cast<float>(app_.screenMiddleX);
-  bg->y = static_cast<float>(app_.screenMiddleY + 200);
-  bg->addEventListener("touch", App::catchTouch);
-  auto text = app_.qel.makeCustomText(title, kAppFont, 80, -4, "yellow");
-  text->x = static_cast<float>(app_.screenMiddleX);
-  text->y = static_cast<float>(app_.screenMiddleY);
-  group->insert(text);
-  app_.qel.playSound("cheer");
-  closeLater(group, kStandInEarnMs);
+// Without its collection module (never in a run, where start-up installs every one) the
+// reward shows nothing, and the game goes on from the next frame.
+void Rewards::earnNothing(const char* collection) {
+  eng::logLine(std::string("rewards: no ") + collection + " module; nothing to show");
+  std::weak_ptr<int> token = alive_;
+  app_.engine.timers().performWithDelay(0, [this, token](const eng::TimerEvent&) {
+    if (!token.expired()) app_.callNextGame();
+  });
 }
 
 // ---- Openers ----
 
 void Rewards::showFishTank() {
-  if (fish.view) {
-    fish.view();
-  } else {
-    rewards::showFishTank(app_);
-  }
+  if (fish.view) fish.view();
 }
 
 void Rewards::showBabyAnimal() {
@@ -296,7 +445,6 @@ void Rewards::showBabyAnimal() {
       babyanimal.view();  // brings the loading picture to the front and removes it when built
       return;
     }
-    rewards::openStandinCollection(app_, rewards::kBabyAnimalRoomName, "Baby Animals");
     if (animalLoading) animalLoading->removeSelf();
     animalLoading.reset();
   });

@@ -12,9 +12,15 @@
 //   force_fish_N             the forced first fish-tank item has been given (default false)
 //   fish_earned_idx_N        next fish-tank item (the fish-tank module's)
 //   babyanimal_earned_idx_N  next baby animal (the baby-animal module's)
-//   sticker_offer_N          the five stickers on offer while a sticker choice is open; a
-//                            choice that was never finished is offered again at the next
-//                            level-up, so a sticker the counter moved on for is never lost
+//   reward_pending_N         the level-up whose reward is not given yet (PendingReward)
+//
+// A level-up comes out of a stop at any moment exactly once. Its reward is worked out and
+// written to reward_pending_N (one atomic file) before anything else changes; the counters it
+// moves are then written as the values the record names, so writing them again changes
+// nothing; only then is the experience reset. Until the reward is given, every round end
+// finds the record, writes its counters again and shows the reward. A sticker is stored
+// under the record's id, so a sticker stored just before a stop is found, not added twice; a
+// fish-tank item or baby animal counts as given once its collection's index moved past it.
 //
 // Every reward screen is a group on the overlay layer whose bottom layer swallows every touch;
 // it pushes no closer on the back-button stack and calls app.nextGame exactly once, when it
@@ -52,6 +58,7 @@ inline constexpr const char* kNewBackgroundName = "newBackground";
 inline constexpr const char* kStickerChoiceName = "stickerChoice";
 inline constexpr const char* kStickerTrayName = "stickerTray";
 inline constexpr const char* kFishEarnName = "fishEarn";
+inline constexpr const char* kLoadingName = "rewardLoading";  // the baby animals' loading picture
 inline constexpr const char* kBabyAnimalEarnName = "babyAnimalEarn";
 // The k-th offered sticker (1: the animated one) is named "offer" + k.
 std::string offeredStickerName(int k);
@@ -63,6 +70,9 @@ std::string backgroundImage(int k);
 // A sticker-book page as stored: a non-number reads as 1, anything outside 1..16 is clamped
 // and a fraction is dropped.
 int clampPage(std::optional<double> page);
+
+// Five distinct known stickers: one animated, then four still ones.
+bool isValidOffer(const std::vector<std::string>& offer);
 
 // The reward chooser of the current child: updates the reward keys for one level-up and
 // answers which reward it brings (opens nothing).
@@ -105,6 +115,22 @@ struct RewardPlan {
   bool forcedFish = false;        // this is the forced first fish-tank item (force_fish_N set)
 };
 
+// A level-up whose reward is not given yet, as kept under reward_pending_N (JSON).
+struct PendingReward {
+  std::string id;              // unique per level-up
+  rewards::RewardKind kind = rewards::RewardKind::Sticker;
+  double exp = -1;             // the points that brought the level-up (-1: not known)
+  double storedCounter = 0;    // bg_exp_N afterwards
+  int unlocked = 1;            // bg_unlock_idx_N afterwards
+  bool writeUnlock = false;    // bg_unlock_idx_N is written (a background, or it was unreadable)
+  bool forcedFish = false;     // force_fish_N is set
+  int item = 0;                // the collection's earned index before (fish, baby animal)
+  std::vector<std::string> offer;  // the five stickers (a sticker reward)
+
+  std::string toText() const;
+  static std::optional<PendingReward> fromText(const std::string& text);
+};
+
 class Rewards {
  public:
   explicit Rewards(App& app);
@@ -119,7 +145,6 @@ class Rewards {
   static constexpr double kTrayDelayMs = 50;
   static constexpr double kStickerCloseMs = 2200;
   static constexpr double kLoadingMs = 200;
-  static constexpr double kStandInEarnMs = 3500;
 
   // ---- The collections' hooks ----
   RewardCollection fish;
@@ -135,18 +160,31 @@ class Rewards {
   // unlocked backgrounds.
   int applyPlan(const RewardPlan& plan);
   rewards::RewardKind chooseReward();
-  // One level-up: the pending sticker choice when one was never finished, else the chooser's
-  // reward.
+  // One level-up: the reward still owed when there is one, else the chooser's reward.
   void pickSticker();
+
+  // ---- Level-ups that survive a stop ----
+  // Works out the reward of a level-up that `exp` points brought, stores the record, then the
+  // counters it moves. Call before the experience is reset.
+  PendingReward recordLevelUp(double exp);
+  // The reward still owed to the current child: the stored record, its counters written again.
+  // A record whose reward was given already is removed, and nothing is owed.
+  std::optional<PendingReward> owedReward();
+  // The owed reward, when it was not announced in this run yet (a level-up recorded in this
+  // run is announced by recording it). checkLevelUp asks this, so an owed reward makes one
+  // round end a level-up, not every one.
+  std::optional<PendingReward> rewardToAnnounce();
+  std::optional<PendingReward> pendingReward();
 
   // ---- Reward screens ----
   // The background unlock of background `index` (from 1).
   void showBackgroundUnlock(int index);
   // Five distinct stickers: one animated name, then four still names from the pool.
   std::vector<std::string> drawOffer();
-  // The sticker choice over the child's current page; offer[0] is the animated sticker.
-  void showStickerChoice(const std::vector<std::string>& offer);
-  // The offer stored under sticker_offer_N, when it is still a valid offer.
+  // The sticker choice over the child's current page; offer[0] is the animated sticker. The
+  // chosen sticker is stored under `reward` (a level-up's id) when one is given.
+  void showStickerChoice(const std::vector<std::string>& offer, const std::string& reward = {});
+  // The offer of the owed sticker reward, when there is one.
   std::optional<std::vector<std::string>> pendingOffer();
   // The page a new sticker goes on: bg_lastbg_N clamped to 1..16.
   int currentPage();
@@ -176,9 +214,13 @@ class Rewards {
   struct Choice;
   Stats* stats() const;
   int uid() const;
-  void storeOffer(const std::vector<std::string>& offer);
-  void clearOffer();
-  void standInEarn(const char* name, const std::string& title);
+  void earnNothing(const char* collection);
+  void storePending(const PendingReward& reward);
+  void clearPending();
+  void applyRecord(const PendingReward& reward);
+  bool given(const PendingReward& reward);
+  void deliver(const PendingReward& reward);
+  int collectionIndex(rewards::RewardKind kind);
   void playVoiceOnce(const std::string& path);
   void pickBegan(const std::shared_ptr<Choice>& choice, const std::shared_ptr<Sticker>& sticker, float x,
                  float y, int touchId);
@@ -188,6 +230,7 @@ class Rewards {
   void closeLater(std::weak_ptr<eng::Group> group, double ms);
 
   App& app_;
+  std::string announced_;  // the id of the level-up last announced in this run
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -31,25 +31,10 @@ constexpr float kTrayHalf = 108;
 constexpr float kTrayDropExtra = 20;
 constexpr float kStillSize = 140;
 constexpr float kTapDistance = 4;
-constexpr char kOfferSeparator = '|';
 
-std::vector<std::string> splitOffer(const std::string& text) {
-  std::vector<std::string> out;
-  std::string piece;
-  for (char ch : text) {
-    if (ch == kOfferSeparator) {
-      out.push_back(piece);
-      piece.clear();
-    } else {
-      piece += ch;
-    }
-  }
-  out.push_back(piece);
-  return out;
-}
+}  // namespace
 
-// Five distinct names: one animated sticker, then four still ones.
-bool isValidOffer(const std::vector<std::string>& offer) {
+bool rewards::isValidOffer(const std::vector<std::string>& offer) {
   if (offer.size() != static_cast<std::size_t>(kOfferSize) || !isAnimatedStickerName(offer[0])) return false;
   for (std::size_t i = 1; i < offer.size(); ++i) {
     if (!isStillStickerName(offer[i])) return false;
@@ -58,11 +43,10 @@ bool isValidOffer(const std::vector<std::string>& offer) {
   return true;
 }
 
-}  // namespace
-
 // What the open choice screen shares with its touch handlers (which hold it weakly).
 struct Rewards::Choice {
   std::weak_ptr<eng::Group> group;
+  std::string reward;  // the level-up the sticker is the reward of (may be empty)
   std::shared_ptr<eng::DisplayObject> tray;
   std::vector<std::shared_ptr<Sticker>> offered;
   std::vector<eng::TweenId> slides;  // the slide-up of each offered sticker
@@ -90,28 +74,10 @@ std::vector<std::string> Rewards::drawOffer() {
   return offer;
 }
 
-void Rewards::storeOffer(const std::vector<std::string>& offer) {
-  std::string text;
-  for (const auto& name : offer) {
-    if (!text.empty()) text += kOfferSeparator;
-    text += name;
-  }
-  app_.fileHandler.setValue(key("sticker_offer_"), text);
-}
-
-void Rewards::clearOffer() { app_.fileHandler.setValue(key("sticker_offer_"), ""); }
-
 std::optional<std::vector<std::string>> Rewards::pendingOffer() {
-  SettingValue v = app_.fileHandler.getValue(key("sticker_offer_"), "");
-  if (!v.isText() || v.textValue().empty()) return std::nullopt;
-  // The names become image paths and sprite names: only a valid offer of known names counts.
-  std::vector<std::string> offer = splitOffer(v.textValue());
-  if (!isValidOffer(offer)) {
-    eng::logLine("rewards: dropped a stored sticker offer that is not valid");
-    clearOffer();
-    return std::nullopt;
-  }
-  return offer;
+  auto pending = pendingReward();
+  if (!pending || pending->kind != rewards::RewardKind::Sticker) return std::nullopt;
+  return pending->offer;
 }
 
 // The page a new sticker goes on: the one the child looked at last, but never a page that is
@@ -196,7 +162,7 @@ void Rewards::loadStickerPage(eng::Group& group, bool drag, int page) {
 
 // ---- The choice screen ----
 
-void Rewards::showStickerChoice(const std::vector<std::string>& offer) {
+void Rewards::showStickerChoice(const std::vector<std::string>& offer, const std::string& reward) {
   const float midX = static_cast<float>(app_.screenMiddleX), midY = static_cast<float>(app_.screenMiddleY);
   const float bottom = static_cast<float>(app_.screenBottom);
   auto& rng = app_.engine.service<eng::Random>();
@@ -215,6 +181,7 @@ void Rewards::showStickerChoice(const std::vector<std::string>& offer) {
   // the touch handlers of the stickers hold it weakly.
   auto choice = std::make_shared<Choice>();
   choice->group = group;
+  choice->reward = reward;
   bg->addEventListener("touch", [choice](eng::TouchEvent& e) { return App::catchTouch(e); });
 
   // The list is empty here: the sticker book is never open at the same time.
@@ -335,12 +302,23 @@ void Rewards::placeSticker(const std::shared_ptr<Choice>& choice, const std::sha
     row.y = object.y;
     row.isSprite = sticker->isSprite;
     row.page = sticker->page;
-    st->newSticker(uid(), row, static_cast<int>(loadedStickers.size()) + 1);
+    const int ord = static_cast<int>(loadedStickers.size()) + 1;
+    bool stored = true;
+    if (choice->reward.empty()) {
+      st->newSticker(uid(), row, ord);
+    } else {
+      // Keyed by the level-up: a store repeated after a stop finds its sticker there.
+      stored = st->newRewardSticker(uid(), row, ord, choice->reward);
+    }
     object.x = static_cast<float>(row.x);
     object.y = static_cast<float>(row.y);
-    storeOnTop(sticker);
-    // Stored: the offer is done.
-    clearOffer();
+    if (stored) {
+      storeOnTop(sticker);
+      // Stored: the reward is given.
+      if (!choice->reward.empty()) clearPending();
+    } else {
+      eng::logLine("rewards: the sticker was not stored; it stays owed");
+    }
   } else {
     // Kept on offer for the next level-up rather than lost.
     eng::logLine("rewards: no results database, the sticker was not stored");

@@ -272,8 +272,10 @@ class QelLibrary {
   // Adds points for the current child (only while "May Earn Rewards" is on) and shows the bar
   // once when a further quarter is reached.
   void addExp(double points);
-  // True when the current child levels up now: the points go back to 0 and the bar empties a
-  // second later.
+  // True when the current child levels up now: the reward it earns is stored first (see
+  // rewards/rewards.h), then the points go back to 0 and the bar empties a second later. Also
+  // true while the reward of an earlier level-up is still owed (the app stopped before it was
+  // given), so it comes at the next round end.
   bool checkLevelUp();
   // Slides app.xpbar up, fills it to `fraction` and parks it again (about 2.9 s).
   void showXpBar(double fraction);
@@ -413,6 +415,7 @@ class QelLibrary {
   void spinTurn(std::weak_ptr<eng::DisplayObject> object, double time, float turn);
 
   std::shared_ptr<class Rewards> rewards_;
+  void resetExpAfterLevelUp(const std::string& key);
   std::shared_ptr<struct StickerSheetCache> stickerSheets_;
   // --- end rewards and idle motions ---
 

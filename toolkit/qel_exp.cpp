@@ -13,6 +13,7 @@
 #include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
 #include "records/profile.h"
+#include "rewards/rewards.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -110,9 +111,23 @@ bool QelLibrary::checkLevelUp() {
   }
   std::string key = slotKey("exp_", profile.currentId);
   auto points = fh.getValue(key, kStartExp).number();
+
+  // A level-up stored before the app stopped is still owed: its reward comes now. Its points
+  // are taken if they are still there (the stop came before the reset).
+  if (auto owed = rewards().rewardToAnnounce()) {
+    if (points && owed->exp >= 0 && *points == owed->exp) resetExpAfterLevelUp(key);
+    return true;
+  }
   if (!points || !(*points > kLevelUpAbove)) return false;
 
-  fh.setValue(key, 0);
+  // What the level-up earns is stored before the points are taken.
+  rewards().recordLevelUp(*points);
+  resetExpAfterLevelUp(key);
+  return true;
+}
+
+void QelLibrary::resetExpAfterLevelUp(const std::string& key) {
+  app_.fileHandler.setValue(key, 0);
   // The bar empties a second later, without animation.
   std::weak_ptr<XpBar> weakBar = app_.xpbar;
   engine().timers().performWithDelay(
@@ -124,7 +139,6 @@ bool QelLibrary::checkLevelUp() {
         bar->amt = 0;
       },
       1, lifeToken());
-  return true;
 }
 
 double QelLibrary::computeMinimumStars(const std::string& lesson, double stars) {

@@ -38,6 +38,32 @@ struct ImageStore {
   std::set<std::string, std::less<>> loggedPaths;                // one log line per asked path
   std::vector<Generator> generators;
   int nextGeneratorId = 0;
+  // Least recently used first out: when the pictures no one else holds pass the budget, the
+  // oldest of them are dropped (a screen reopened soon finds its pictures still here).
+  std::map<std::string, std::uint64_t, std::less<>> lastUse;  // cache key -> tick
+  std::uint64_t tick = 0;
+  std::size_t budget = kImageCacheBudget;
+
+  void touch(const std::string& key) { lastUse[key] = ++tick; }
+  // Drops unheld pictures, oldest first, until those left fit the budget.
+  void trim() {
+    std::size_t unheld = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> order;
+    for (const auto& [key, li] : images) {
+      if (li.pixels.use_count() > 1) continue;  // a sheet or a caller still holds it
+      unheld += li.pixels->rgba.size();
+      order.emplace_back(lastUse[key], key);
+    }
+    if (unheld <= budget) return;
+    std::sort(order.begin(), order.end());
+    for (const auto& [t, key] : order) {
+      if (unheld <= budget) break;
+      auto it = images.find(key);
+      unheld -= it->second.pixels->rgba.size();
+      images.erase(it);
+      lastUse.erase(key);
+    }
+  }
 
   ~ImageStore() {
     images.clear();
@@ -132,7 +158,10 @@ const LoadedImage* fileImage(ImageStore& s, const fs::path& file, float pixelSca
                              std::string_view asked) {
   std::string key = "file:" + file.string();
   auto it = s.images.find(key);
-  if (it != s.images.end()) return &it->second;
+  if (it != s.images.end()) {
+    s.touch(key);
+    return &it->second;
+  }
   if (s.failedFiles.count(key)) return nullptr;
   std::optional<PixelImage> img = decodeLocked(s, file);
   if (!img) {
@@ -148,6 +177,7 @@ const LoadedImage* fileImage(ImageStore& s, const fs::path& file, float pixelSca
   li.key = key;
   li.standIn = false;
   li.pixelScale = pixelScale;
+  s.touch(key);
   return &s.images.emplace(key, std::move(li)).first->second;
 }
 
@@ -266,12 +296,20 @@ LoadedImage loadImage(std::string_view path, float width, float height, float co
     if (contentScale >= 1.3f) {
       fs::path twoX = dir / twoXPath(path);
       if (isFile(twoX)) {
-        if (const LoadedImage* li = fileImage(s, twoX, 2, asked)) return *li;
+        if (const LoadedImage* li = fileImage(s, twoX, 2, asked)) {
+          LoadedImage out = *li;
+          s.trim();
+          return out;
+        }
       }
     }
     fs::path file = dir / asked;
     if (isFile(file)) {
-      if (const LoadedImage* li = fileImage(s, file, 1, asked)) return *li;
+      if (const LoadedImage* li = fileImage(s, file, 1, asked)) {
+        LoadedImage out = *li;
+        s.trim();
+        return out;
+      }
     } else if (s.loggedPaths.insert(asked).second) {
       logLine("assets: image " + printableName(path) + " not found; using a stand-in");
     }
@@ -292,7 +330,10 @@ LoadedImage loadImage(std::string_view path, float width, float height, float co
   int ih = std::max(1, static_cast<int>(std::lround(ph)));
   std::string key = "standin:" + asked + ":" + std::to_string(iw) + "x" + std::to_string(ih);
   auto it = s.images.find(key);
-  if (it != s.images.end()) return it->second;
+  if (it != s.images.end()) {
+    s.touch(key);
+    return it->second;
+  }
 
   PixelImage pixels;
   bool made = false;
@@ -314,7 +355,10 @@ LoadedImage loadImage(std::string_view path, float width, float height, float co
   li.pixels = std::make_shared<const PixelImage>(std::move(pixels));
   li.key = key;
   li.standIn = true;
-  return s.images.emplace(key, std::move(li)).first->second;
+  LoadedImage out = s.images.emplace(key, li).first->second;
+  s.touch(key);
+  s.trim();
+  return out;
 }
 
 std::optional<std::pair<int, int>> imageFileSize(std::string_view path) {
@@ -365,10 +409,29 @@ bool savePixelImagePng(const PixelImage& image, const fs::path& file) {
   return ok;
 }
 
+ImageCacheStats imageCacheStats() {
+  ImageStore& s = store();
+  std::lock_guard lock(s.mutex);
+  ImageCacheStats st;
+  for (const auto& [key, li] : s.images) {
+    ++st.count;
+    st.bytes += li.pixels->rgba.size();
+  }
+  return st;
+}
+
+void setImageCacheBudget(std::size_t bytes) {
+  ImageStore& s = store();
+  std::lock_guard lock(s.mutex);
+  s.budget = bytes;
+  s.trim();
+}
+
 void releaseImageCache() {
   ImageStore& s = store();
   std::lock_guard lock(s.mutex);
   s.images.clear();
+  s.lastUse.clear();
   s.failedFiles.clear();
   s.loggedPaths.clear();
 }

@@ -11,9 +11,12 @@
 // (sprite sheets) with registerStandInGenerator; the picture table (Pictures.h) comes after
 // them and before the labelled shape.
 //
-// Decoded images and stand-ins are cached for the life of the process (they never change once
-// made); releaseImageCache() empties the cache.
+// Decoded images and stand-ins are cached (they never change once made). Pictures that nothing
+// else holds (the renderer keeps its own textures; an image sheet holds its picture) stay
+// within a budget, least recently used first out, so memory levels off however many screens
+// a child opens; releaseImageCache() empties the cache.
 #include <filesystem>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +81,16 @@ Color standInColor(std::string_view path);
 std::optional<PixelImage> decodeImageFile(const std::filesystem::path& file);
 // Writes a PNG; false (and one log line) on failure.
 bool savePixelImagePng(const PixelImage& image, const std::filesystem::path& file);
+
+// What the cache holds: pictures and their pixel bytes.
+struct ImageCacheStats {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+};
+ImageCacheStats imageCacheStats();
+// The bytes of unheld pictures kept for reuse (default kImageCacheBudget).
+constexpr std::size_t kImageCacheBudget = 32u << 20;
+void setImageCacheBudget(std::size_t bytes);
 
 // Drops every cached image and stand-in (generators stay registered).
 void releaseImageCache();

@@ -2,18 +2,156 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/files/DiskOps.h"
 
 namespace eng {
+
+// ---- The file layer seen by the disk-operation hook ----
+//
+// While a hook is installed (engine/files/DiskOps.h), databases open through a thin SQLite VFS
+// that reports each write, sync, truncation and removal to it before passing the call on to
+// the default VFS. Without a hook the default VFS is used directly.
+namespace {
+
+struct SeamFile {
+  sqlite3_file base;      // must come first: SQLite sees this struct as its sqlite3_file
+  sqlite3_file* real;     // the default VFS's file, allocated just after this struct
+  const char* path;
+};
+
+sqlite3_vfs* realVfs() { return sqlite3_vfs_find(nullptr); }
+SeamFile* seam(sqlite3_file* f) { return reinterpret_cast<SeamFile*>(f); }
+const char* pathOf(sqlite3_file* f) { return seam(f)->path ? seam(f)->path : ""; }
+
+int seamClose(sqlite3_file* f) { return seam(f)->real->pMethods ? seam(f)->real->pMethods->xClose(seam(f)->real) : SQLITE_OK; }
+int seamRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+  return seam(f)->real->pMethods->xRead(seam(f)->real, buf, n, off);
+}
+int seamWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+  beforeDiskOp(DiskOp::Write, pathOf(f));
+  return seam(f)->real->pMethods->xWrite(seam(f)->real, buf, n, off);
+}
+int seamTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  beforeDiskOp(DiskOp::Write, pathOf(f));
+  return seam(f)->real->pMethods->xTruncate(seam(f)->real, size);
+}
+int seamSync(sqlite3_file* f, int flags) {
+  if (!beforeDiskOp(DiskOp::Sync, pathOf(f))) return SQLITE_OK;
+  return seam(f)->real->pMethods->xSync(seam(f)->real, flags);
+}
+int seamFileSize(sqlite3_file* f, sqlite3_int64* size) { return seam(f)->real->pMethods->xFileSize(seam(f)->real, size); }
+int seamLock(sqlite3_file* f, int l) { return seam(f)->real->pMethods->xLock(seam(f)->real, l); }
+int seamUnlock(sqlite3_file* f, int l) { return seam(f)->real->pMethods->xUnlock(seam(f)->real, l); }
+int seamCheckReserved(sqlite3_file* f, int* out) {
+  return seam(f)->real->pMethods->xCheckReservedLock(seam(f)->real, out);
+}
+int seamFileControl(sqlite3_file* f, int op, void* arg) {
+  return seam(f)->real->pMethods->xFileControl(seam(f)->real, op, arg);
+}
+int seamSectorSize(sqlite3_file* f) { return seam(f)->real->pMethods->xSectorSize(seam(f)->real); }
+int seamDeviceChar(sqlite3_file* f) { return seam(f)->real->pMethods->xDeviceCharacteristics(seam(f)->real); }
+int seamShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return seam(f)->real->pMethods->xShmMap(seam(f)->real, page, size, extend, out);
+}
+int seamShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return seam(f)->real->pMethods->xShmLock(seam(f)->real, offset, n, flags);
+}
+void seamShmBarrier(sqlite3_file* f) { seam(f)->real->pMethods->xShmBarrier(seam(f)->real); }
+int seamShmUnmap(sqlite3_file* f, int del) { return seam(f)->real->pMethods->xShmUnmap(seam(f)->real, del); }
+
+const sqlite3_io_methods kSeamMethods = {
+    2,          seamClose,       seamRead,        seamWrite,      seamTruncate,   seamSync,
+    seamFileSize, seamLock,      seamUnlock,      seamCheckReserved, seamFileControl, seamSectorSize,
+    seamDeviceChar, seamShmMap,  seamShmLock,     seamShmBarrier, seamShmUnmap,   nullptr,
+    nullptr};
+
+int seamOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  sqlite3_vfs* real = realVfs();
+  SeamFile* s = seam(f);
+  s->real = reinterpret_cast<sqlite3_file*>(s + 1);
+  s->path = name;
+  s->base.pMethods = nullptr;
+  int rc = real->xOpen(real, name, s->real, flags, outFlags);
+  if (s->real->pMethods) s->base.pMethods = &kSeamMethods;
+  (void)vfs;
+  return rc;
+}
+int seamDelete(sqlite3_vfs*, const char* name, int syncDir) {
+  beforeDiskOp(DiskOp::Remove, name ? name : "");
+  return realVfs()->xDelete(realVfs(), name, syncDir);
+}
+int seamAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+  return realVfs()->xAccess(realVfs(), name, flags, out);
+}
+int seamFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+  return realVfs()->xFullPathname(realVfs(), name, n, out);
+}
+void* seamDlOpen(sqlite3_vfs*, const char* name) { return realVfs()->xDlOpen(realVfs(), name); }
+void seamDlError(sqlite3_vfs*, int n, char* msg) { realVfs()->xDlError(realVfs(), n, msg); }
+void (*seamDlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return realVfs()->xDlSym(realVfs(), h, sym); }
+void seamDlClose(sqlite3_vfs*, void* h) { realVfs()->xDlClose(realVfs(), h); }
+int seamRandomness(sqlite3_vfs*, int n, char* out) { return realVfs()->xRandomness(realVfs(), n, out); }
+int seamSleep(sqlite3_vfs*, int us) { return realVfs()->xSleep(realVfs(), us); }
+int seamCurrentTime(sqlite3_vfs*, double* out) { return realVfs()->xCurrentTime(realVfs(), out); }
+int seamGetLastError(sqlite3_vfs*, int n, char* out) {
+  return realVfs()->xGetLastError ? realVfs()->xGetLastError(realVfs(), n, out) : 0;
+}
+int seamCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+  return realVfs()->xCurrentTimeInt64(realVfs(), out);
+}
+
+constexpr const char* kSeamVfsName = "lumora-disk-ops";
+
+// The name of the VFS to open with: the reporting one while a hook is installed.
+const char* vfsForOpen() {
+  if (!diskOpHookInstalled()) return nullptr;
+  static sqlite3_vfs vfs = [] {
+    sqlite3_vfs* real = realVfs();
+    sqlite3_vfs v{};
+    v.iVersion = 2;
+    v.szOsFile = static_cast<int>(sizeof(SeamFile)) + real->szOsFile;
+    v.mxPathname = real->mxPathname;
+    v.zName = kSeamVfsName;
+    v.xOpen = seamOpen;
+    v.xDelete = seamDelete;
+    v.xAccess = seamAccess;
+    v.xFullPathname = seamFullPathname;
+    v.xDlOpen = seamDlOpen;
+    v.xDlError = seamDlError;
+    v.xDlSym = seamDlSym;
+    v.xDlClose = seamDlClose;
+    v.xRandomness = seamRandomness;
+    v.xSleep = seamSleep;
+    v.xCurrentTime = seamCurrentTime;
+    v.xGetLastError = seamGetLastError;
+    v.xCurrentTimeInt64 = seamCurrentTimeInt64;
+    return v;
+  }();
+  // SQLite keeps the pointer: the static itself is registered, once.
+  static bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  (void)registered;
+  return kSeamVfsName;
+}
+
+}  // namespace
 
 // ---- SqlValue ----
 
 std::int64_t SqlValue::asInt() const {
   if (auto* i = std::get_if<std::int64_t>(&v_)) return *i;
-  if (auto* d = std::get_if<double>(&v_)) return static_cast<std::int64_t>(*d);
+  if (auto* d = std::get_if<double>(&v_)) {
+    // As SQLite casts a real: out-of-range values stop at the ends of the range, NaN is 0.
+    if (std::isnan(*d)) return 0;
+    if (*d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (*d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(*d);
+  }
   if (auto* s = std::get_if<std::string>(&v_)) return std::strtoll(s->c_str(), nullptr, 10);
   return 0;
 }
@@ -215,11 +353,19 @@ bool Database::fail(const std::string& what) {
   return false;
 }
 
+bool Database::lastErrorWasBusy() const {
+  if (openBusy_) return true;
+  if (!db_) return false;
+  int code = sqlite3_errcode(db_) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 bool Database::open(const std::filesystem::path& file) {
   close();
   error_->clear();
+  openBusy_ = false;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfsForOpen());
   if (rc != SQLITE_OK) {
     *error_ = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     logLine("sqlite: " + *error_);
@@ -233,12 +379,55 @@ bool Database::open(const std::filesystem::path& file) {
   if (!mode) {
     // Opening a file that is not a database fails here, at the first read.
     std::string why = *error_;
+    openBusy_ = lastErrorWasBusy();
     close();
     *error_ = "cannot open " + file.string() + ": " + why;
     return false;
   }
   if (mode->getText(0) != "wal") {
     logLine("sqlite: " + file.string() + " runs in journal mode " + mode->getText(0) + ", not wal");
+  } else {
+    // In WAL mode NORMAL syncs at checkpoints only: a crash of the app loses nothing and a
+    // power cut cannot corrupt the file, and a write no longer waits for the disk.
+    exec("PRAGMA synchronous=NORMAL");
+  }
+  return true;
+}
+
+bool Database::openReadOnly(const std::filesystem::path& file) {
+  close();
+  error_->clear();
+  openBusy_ = false;
+  // "immutable": SQLite reads the file as it stands, without locks and without its log, so
+  // not even a shared-memory index is made beside it.
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfsForOpen());
+  if (rc != SQLITE_OK) {
+    *error_ = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    logLine("sqlite: " + *error_);
+    sqlite3_close_v2(db);
+    return false;
+  }
+  db_ = db;
+  file_ = file;
+  sqlite3_busy_timeout(db_, 2000);
+  if (!queryRow("SELECT count(*) FROM sqlite_master")) {
+    std::string why = *error_;
+    openBusy_ = lastErrorWasBusy();
+    close();
+    *error_ = "cannot open " + file.string() + ": " + why;
+    return false;
   }
   return true;
 }
@@ -329,6 +518,14 @@ bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_
 std::string Database::journalMode() {
   auto row = queryRow("PRAGMA journal_mode");
   return row ? row->getText(0) : std::string();
+}
+
+std::optional<std::string> Database::quickCheck() {
+  auto rows = query("PRAGMA quick_check");
+  if (!rows) return lastError().empty() ? std::string("cannot be read") : lastError();
+  if (rows->size() == 1 && rows->front().getText(0) == "ok") return std::nullopt;
+  if (rows->empty()) return std::string("no answer from the check");
+  return rows->front().getText(0);
 }
 
 bool Database::checkpoint() {

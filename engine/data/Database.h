@@ -9,6 +9,9 @@
 //   db.exec("INSERT INTO stats (lesson, right) VALUES (?, ?)", {"numbers", 3});
 //   auto rows = db.query("SELECT * FROM stats WHERE lesson = ?", {"numbers"});
 //   for (const auto& row : *rows) row.getInt("right");
+//
+// While a disk-operation hook is installed (engine/files/DiskOps.h), every write, sync and
+// removal of the database's files is reported to it first.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -149,6 +152,10 @@ class Database {
   // Opens (creating when missing) the database file and turns on WAL journal mode. The
   // folder must exist. An open database is closed first.
   bool open(const std::filesystem::path& file);
+  // Opens an existing file for reading only, changing nothing in it or beside it: it is read
+  // as it stands, without its write-ahead log (so what the log alone holds is not seen). A
+  // file that is not a database fails here.
+  bool openReadOnly(const std::filesystem::path& file);
   // Closes the database. Statements still alive keep the connection until they are
   // destroyed. Safe to call twice.
   bool close();
@@ -174,12 +181,18 @@ class Database {
 
   // The journal mode in effect ("wal" after open()).
   std::string journalMode();
+  // The file's own consistency check (PRAGMA quick_check): nothing when the file is sound,
+  // else the first problem found.
+  std::optional<std::string> quickCheck();
   // Moves everything in the write-ahead log into the database file itself, so the file alone
   // (copied, or zipped for a report) holds all committed data.
   bool checkpoint();
 
   // The message of the last failure; empty after a successful open().
   const std::string& lastError() const { return *error_; }
+  // Whether the last failure was another connection holding the file locked (busy or
+  // locked), which says nothing about the file itself.
+  bool lastErrorWasBusy() const;
 
  private:
   friend class Statement;
@@ -188,6 +201,7 @@ class Database {
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   std::shared_ptr<std::string> error_ = std::make_shared<std::string>();
+  bool openBusy_ = false;  // open() itself failed on a lock
 };
 
 }  // namespace eng

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/files/DiskOps.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,7 @@ bool writeTextFile(const fs::path& file, std::string_view text, WriteOptions opt
     return false;
   };
 
+  beforeDiskOp(DiskOp::Write, tmp);
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return fail("create", errno);
   auto abandon = [&](const char* what) {
@@ -77,18 +80,66 @@ bool writeTextFile(const fs::path& file, std::string_view text, WriteOptions opt
     data += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) return abandon("sync");
+  if (beforeDiskOp(DiskOp::Sync, tmp) && ::fsync(fd) != 0) return abandon("sync");
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return fail("close", err);
   }
+  beforeDiskOp(DiskOp::Rename, file.string());
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return fail("rename", err);
   }
+  // The rename itself lives in the folder: until the folder is synced, a power loss can
+  // bring the old file back.
+  syncFolder(dir);
   return true;
+}
+
+bool renamePath(const fs::path& from, const fs::path& to) {
+  beforeDiskOp(DiskOp::Rename, from.string());
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    logLine("files: cannot rename " + from.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool syncFolder(const fs::path& dir) {
+  if (!beforeDiskOp(DiskOp::SyncFolder, dir.string())) return true;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool isOwnTempFileName(std::string_view name) {
+  // "." + target name + ".tmp-" + the six characters mkstemp fills in.
+  constexpr std::string_view kMark = ".tmp-";
+  if (name.size() < 1 + 1 + kMark.size() + 6 || name.front() != '.') return false;
+  size_t at = name.size() - 6 - kMark.size();
+  if (name.substr(at, kMark.size()) != kMark) return false;
+  for (char c : name.substr(name.size() - 6)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+int removeStaleTempFiles(const fs::path& dir) {
+  auto names = listFolder(dir);
+  if (!names) return 0;
+  int removed = 0;
+  for (const auto& name : *names) {
+    if (!isOwnTempFileName(name)) continue;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(dir / name, ec))) continue;
+    if (removeFile(dir / name)) ++removed;
+  }
+  if (removed > 0) logLine("files: removed " + std::to_string(removed) + " unfinished write(s) in " + dir.string());
+  return removed;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
@@ -137,6 +188,7 @@ bool removeFile(const fs::path& file) {
     logLine("files: refused to delete folder " + file.string());
     return false;
   }
+  beforeDiskOp(DiskOp::Remove, file.string());
   if (::unlink(file.c_str()) != 0) {
     logLine("files: cannot delete " + file.string() + ": " + std::strerror(errno));
     return false;

@@ -10,7 +10,8 @@
 //
 // Writes are atomic: the text goes to a temporary file in the same folder, which is then
 // renamed over the target, so a reader sees the old content or the new, never a half file,
-// and a failed write leaves the old file as it was.
+// and a failed write leaves the old file as it was. The file is synced before the rename and
+// the folder after it, so a completed write survives a power loss.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,16 @@ std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& 
 // or it could not be removed (the latter is logged).
 bool removeFile(const std::filesystem::path& file);
 bool fileExists(const std::filesystem::path& file);
+// Renames a file or folder within one file system (the target must not be a folder in use);
+// false (logged) when it cannot.
+bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to);
+// Makes the entries of a folder (new names, renames) durable; false when it cannot.
+bool syncFolder(const std::filesystem::path& dir);
+// A name writeTextFile gives its temporary files (".<target>.tmp-XXXXXX").
+bool isOwnTempFileName(std::string_view name);
+// Removes the temporary files a write left behind when the process stopped mid-way (only
+// plain files of our own naming); answers how many were removed.
+int removeStaleTempFiles(const std::filesystem::path& dir);
 
 // Splits text into lines the way readLinesFile does.
 std::vector<std::string> splitLines(std::string_view text);

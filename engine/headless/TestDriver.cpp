@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/data/Json.h"
+#include "engine/files/Files.h"
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/input/Input.h"
@@ -209,7 +211,7 @@ std::string TestDriver::dumpJson() const {
   j["scene"] = engine_->scenes().currentName();
   j["time"] = engine_->nowMs();
   j["root"] = dumpObject(engine_->stage());
-  return j.dump(1);
+  return eng::dumpJson(j, 1);
 }
 
 bool TestDriver::dump(const std::string& path) const {
@@ -247,6 +249,7 @@ ScriptResult TestDriver::runScript(std::string_view text) {
     };
     if (cmd == "wait") {
       if (!numbers(1) || nums[0] < 0) return fail("usage: wait MS");
+      if (nums[0] > kMaxScriptMs) return fail("wait longer than one virtual day");
       engine_->advance(nums[0]);
     } else if (cmd == "tap") {
       if (!numbers(2)) return fail("usage: tap X Y");
@@ -262,6 +265,7 @@ ScriptResult TestDriver::runScript(std::string_view text) {
       if (!tapImage(w[1])) return fail("no visible image \"" + w[1] + "\"");
     } else if (cmd == "drag") {
       if (!numbers(5) || nums[4] < 0) return fail("usage: drag X1 Y1 X2 Y2 MS");
+      if (nums[4] > kMaxScriptMs) return fail("drag longer than one virtual day");
       drag(float(nums[0]), float(nums[1]), float(nums[2]), float(nums[3]), nums[4]);
     } else if (cmd == "key") {
       if (!needArgs(1) || w[1] != "back") return fail("usage: key back");
@@ -301,14 +305,13 @@ int runHeadless(const LaunchOptions& launch, TestDriver::Setup setup) {
     ss << std::cin.rdbuf();
     text = ss.str();
   } else {
-    std::ifstream f(launch.script, std::ios::binary);
-    if (!f) {
+    // readTextFile takes only a plain file: a folder (or anything else) fails like a missing one.
+    auto read = readTextFile(launch.script);
+    if (!read) {
       std::fprintf(stderr, "%s: cannot read the script\n", launch.script.c_str());
       return 2;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    text = ss.str();
+    text = std::move(*read);
   }
   ScriptResult r = driver.runScript(text);
   if (!r.ok) {

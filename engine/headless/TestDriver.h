@@ -77,8 +77,10 @@ class TestDriver {
   // The display tree as JSON text (what dump writes).
   std::string dumpJson() const;
 
-  // Plays a script; stops at the first failing line.
+  // Plays a script; stops at the first failing line. A wait or drag longer than one virtual
+  // day (kMaxScriptMs) fails its line: no script needs one, and a huge one would never end.
   ScriptResult runScript(std::string_view text);
+  static constexpr double kMaxScriptMs = 24.0 * 60 * 60 * 1000;
 
  private:
   std::unique_ptr<Engine> engine_;

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/files/Files.h"
 
 namespace eng {
 
@@ -31,25 +33,9 @@ nlohmann::json readJsonFile(const fs::path& file, const nlohmann::json& fallback
 bool writeJsonFile(const fs::path& file, const nlohmann::json& doc) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      logLine("cannot write " + temp.string());
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    logLine("cannot save " + file.string() + ": " + ec.message());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  // Atomic, like every settings file; a text that is not UTF-8 is written with U+FFFD for
+  // its bad bytes rather than making the write fail.
+  return writeTextFile(file, dumpJson(doc, 2) + "\n");
 }
 
 std::string isoUtc(long long ms) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +29,9 @@ struct Problems {
 void readFloat(const json& j, const char* key, float& out, Problems& p) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  if (!it->is_number() || !std::isfinite(it->get<double>())) {
+  // A value a float cannot hold (1e39) would turn into infinity: as bad as no number.
+  if (!it->is_number() || !std::isfinite(it->get<double>()) ||
+      std::abs(it->get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
     p.add(key);
     return;
   }
@@ -58,8 +61,12 @@ void readColour(const json& j, const char* key, ParticleParams::Rgba& out, Probl
 }  // namespace
 
 float ParticleParams::effectiveRate() const {
-  if (emissionRate > 0) return emissionRate;
-  return lifespan > 0 ? static_cast<float>(maxParticles) / lifespan : static_cast<float>(maxParticles);
+  float rate = emissionRate > 0 ? emissionRate
+               : lifespan > 0  ? static_cast<float>(maxParticles) / lifespan
+                               : static_cast<float>(maxParticles);
+  // No emitter needs more than this many new particles a second (a tiny lifespan would ask for
+  // billions).
+  return std::min(rate, kMaxEmissionRate);
 }
 
 ParticleParams ParticleParams::fromJson(std::string_view text, std::string_view source) {
@@ -122,10 +129,12 @@ ParticleParams ParticleParams::fromJson(std::string_view text, std::string_view 
   clampTo(maxP, 0.f, static_cast<float>(kMaxParticlesLimit), "maxParticles");
   pp.maxParticles = static_cast<int>(std::floor(maxP));
   const float big = 1e9f;
-  clampTo(pp.emissionRate, 0.f, big, "emissionRate");
+  clampTo(pp.emissionRate, 0.f, kMaxEmissionRate, "emissionRate");
   clampTo(pp.lifespan, 0.f, big, "lifespan");
   clampTo(pp.lifespanVariance, 0.f, big, "lifespanVariance");
   clampTo(pp.startSize, 0.f, big, "startSize");
+  clampTo(pp.speed, -big, big, "speed");
+  clampTo(pp.speedVariance, -big, big, "speedVariance");
   if (pp.duration < 0) pp.duration = -1;  // any negative duration means for ever
   if (pp.endSize < 0) pp.endSize = -1;    // any negative end size means the start size
 

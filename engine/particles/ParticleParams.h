@@ -57,6 +57,8 @@ struct ParticleParams {
 
   // Hard limit on maxParticles, whatever a file asks for.
   static constexpr int kMaxParticlesLimit = 5000;
+  // New particles a second at most (a tiny lifespan would otherwise ask for billions).
+  static constexpr float kMaxEmissionRate = 100000.f;
 
   // The rate actually used: emissionRate, or maxParticles / lifespan when that is 0.
   float effectiveRate() const;

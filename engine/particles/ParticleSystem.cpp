@@ -74,12 +74,13 @@ void ParticleSystem::advance(float dt, float sx, float sy) {
     emitted_ += dt;
     if (emitted_ >= params_.duration) emitting_ = false;
   }
-  emitCredit_ += params_.effectiveRate() * span;
+  // The whole particles owed are taken out at once, so the loop below runs at most once per
+  // free place, however large the credit grew.
+  double credit = static_cast<double>(emitCredit_) + static_cast<double>(params_.effectiveRate()) * span;
+  double whole = std::floor(credit);
+  emitCredit_ = static_cast<float>(credit - whole);
   const auto cap = static_cast<std::size_t>(params_.maxParticles);
-  while (emitCredit_ >= 1.f) {
-    emitCredit_ -= 1.f;
-    if (particles_.size() < cap) spawn(sx, sy);
-  }
+  for (double n = 0; n < whole && particles_.size() < cap; ++n) spawn(sx, sy);
 }
 
 }  // namespace eng

@@ -78,6 +78,7 @@ struct Renderer::Impl : DrawContext {
   std::unordered_map<std::string, TextureEntry> imageTextures;  // by LoadedImage key
   std::unordered_map<std::string, std::string> imageKeys;       // by path|w|h|2x -> key
   std::unordered_map<std::string, TextureEntry> textTextures;
+  std::size_t imageTextureBytes = 0;
 
   // Geometry batch: consecutive triangles with the same texture and blend mode.
   std::vector<SDL_Vertex> batch;
@@ -112,6 +113,7 @@ struct Renderer::Impl : DrawContext {
     imageTextures.clear();
     imageKeys.clear();
     textTextures.clear();
+    imageTextureBytes = 0;
   }
 
   void updateLetterbox() {
@@ -269,17 +271,25 @@ struct Renderer::Impl : DrawContext {
     auto k = imageKeys.find(lookup);
     if (k != imageKeys.end()) {
       auto t = imageTextures.find(k->second);
-      if (t != imageTextures.end()) return t->second.texture;
+      if (t != imageTextures.end()) {
+        t->second.lastUsed = frame;
+        return t->second.texture;
+      }
     }
     LoadedImage li = loadImage(src.path, src.width, src.height, cs);
     imageKeys[lookup] = li.key;
     auto t = imageTextures.find(li.key);
-    if (t != imageTextures.end()) return t->second.texture;
+    if (t != imageTextures.end()) {
+      t->second.lastUsed = frame;
+      return t->second.texture;
+    }
     TextureEntry e;
     e.texture = makeTexture(sdl, *li.pixels);
     e.width = li.pixels->width;
     e.height = li.pixels->height;
+    e.lastUsed = frame;
     imageTextures[li.key] = e;
+    imageTextureBytes += static_cast<std::size_t>(e.width) * e.height * 4;
     return e.texture;
   }
 
@@ -507,7 +517,28 @@ struct Renderer::Impl : DrawContext {
     flush();
     batchTexture = nullptr;
     evictTexts();
+    evictImages();
     stats.cachedTextures = static_cast<int>(imageTextures.size() + textTextures.size());
+    stats.imageTextureBytes = imageTextureBytes;
+  }
+
+  // Past the budget, drops the image textures this frame did not draw, least recently drawn
+  // first, so a session that visits every screen levels off instead of keeping them all.
+  void evictImages() {
+    if (imageTextureBytes <= kTextureBudget) return;
+    std::vector<std::pair<long, std::string>> order;
+    for (const auto& [key, e] : imageTextures) {
+      if (e.lastUsed < frame) order.emplace_back(e.lastUsed, key);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [used, key] : order) {
+      if (imageTextureBytes <= kTextureBudget) break;
+      auto it = imageTextures.find(key);
+      imageTextureBytes -= static_cast<std::size_t>(it->second.width) * it->second.height * 4;
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      imageTextures.erase(it);
+    }
+    std::erase_if(imageKeys, [this](const auto& kv) { return !imageTextures.count(kv.second); });
   }
 
   // Drops text textures unused for a while once there are many.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Draws a display tree. Two backends share the drawing code:
 //  - window: a resizable SDL window with an accelerated renderer; the canvas (contentW x
 //    contentH units) is scaled to fit the window and centred; the bars beside it are cleared
@@ -33,7 +34,11 @@ struct RenderStats {
   int drawCalls = 0;       // geometry submissions in the last frame
   int textTextures = 0;    // text textures made in the last frame
   int cachedTextures = 0;  // textures alive in the cache
+  std::size_t imageTextureBytes = 0;  // pixel bytes of the cached image textures
 };
+
+// Image textures beyond these bytes are dropped once a frame no longer draws them.
+inline constexpr std::size_t kTextureBudget = 64u << 20;
 
 class Renderer {
  public:

@@ -28,24 +28,30 @@ bool fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// Limits of a sheet list row: no sheet is larger than a texture can be, and none has more
+// frames than an animation of ours could use. Anything beyond comes from a damaged file.
+constexpr int kMaxSheetSide = 16384;
+constexpr int kMaxSheetFrames = 10000;
+
+// A whole number of a JSON value within +-1,000,000 (an unsigned value beyond the 64-bit
+// range is refused too, not wrapped).
+bool intOf(const json& v, int& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned() && v.get<unsigned long long>() > 1000000ULL) return false;
+  long long n = v.get<long long>();
+  if (n < -1000000 || n > 1000000) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
 bool getInt(const json& obj, const char* key, int& out) {
   auto it = obj.find(key);
-  if (it == obj.end() || !it->is_number_integer()) return false;
-  long long v = it->get<long long>();
-  if (v < -1000000 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
+  return it != obj.end() && intOf(*it, out);
 }
 
 bool getPair(const json& obj, const char* key, int& a, int& b) {
   auto it = obj.find(key);
-  if (it == obj.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
-      !(*it)[1].is_number_integer()) {
-    return false;
-  }
-  a = (*it)[0].get<int>();
-  b = (*it)[1].get<int>();
-  return true;
+  return it != obj.end() && it->is_array() && it->size() == 2 && intOf((*it)[0], a) && intOf((*it)[1], b);
 }
 
 bool parseSheet(const json& js, SheetSpec& spec, std::string* error) {
@@ -59,6 +65,9 @@ bool parseSheet(const json& js, SheetSpec& spec, std::string* error) {
       spec.height <= 0) {
     return fail(error, who + "\"width\"/\"height\" missing or not positive");
   }
+  if (spec.width > kMaxSheetSide || spec.height > kMaxSheetSide) {
+    return fail(error, who + "larger than " + std::to_string(kMaxSheetSide) + " pixels a side");
+  }
   if (auto lab = js.find("label"); lab != js.end() && lab->is_string()) {
     spec.label = lab->get<std::string>();
   } else {
@@ -69,11 +78,12 @@ bool parseSheet(const json& js, SheetSpec& spec, std::string* error) {
     if (!un->is_object() || !getPair(*un, "width", spec.rectWidthMin, spec.rectWidthMax) ||
         !getPair(*un, "height", spec.rectHeightMin, spec.rectHeightMax) || spec.rectWidthMin <= 0 ||
         spec.rectHeightMin <= 0 || spec.rectWidthMax < spec.rectWidthMin ||
-        spec.rectHeightMax < spec.rectHeightMin) {
+        spec.rectHeightMax < spec.rectHeightMin || spec.rectWidthMax > kMaxSheetSide ||
+        spec.rectHeightMax > kMaxSheetSide) {
       return fail(error, who + "\"untrimmed\" needs width and height ranges");
     }
   } else if (!getPair(js, "frame", spec.frameWidth, spec.frameHeight) || spec.frameWidth <= 0 ||
-             spec.frameHeight <= 0) {
+             spec.frameHeight <= 0 || spec.frameWidth > kMaxSheetSide || spec.frameHeight > kMaxSheetSide) {
     return fail(error, who + "\"frame\" (full frame size) missing");
   }
   auto fams = js.find("families");
@@ -89,15 +99,19 @@ bool parseSheet(const json& js, SheetSpec& spec, std::string* error) {
     if (jf.contains("numbers") && !getPair(jf, "numbers", f.firstNumber, f.lastNumber)) {
       return fail(error, who + "\"numbers\" must be two whole numbers");
     }
+    if (f.count > kMaxSheetFrames - spec.frameCount()) {
+      return fail(error, who + "more than " + std::to_string(kMaxSheetFrames) + " frames");
+    }
     spec.families.push_back(std::move(f));
   }
   if (auto holds = js.find("holds"); holds != js.end()) {
     if (!holds->is_array()) return fail(error, who + "\"holds\" must be a list");
     for (const auto& h : *holds) {
-      if (!h.is_array() || h.size() != 2 || !h[0].is_number_integer() || !h[1].is_number_integer()) {
+      int first = 0, last = 0;
+      if (!h.is_array() || h.size() != 2 || !intOf(h[0], first) || !intOf(h[1], last)) {
         return fail(error, who + "a hold must be [first, last]");
       }
-      spec.holds.emplace_back(h[0].get<int>(), h[1].get<int>());
+      spec.holds.emplace_back(first, last);
     }
   }
   if (auto sizes = js.find("frameSizes"); sizes != js.end()) {
@@ -105,7 +119,7 @@ bool parseSheet(const json& js, SheetSpec& spec, std::string* error) {
     for (const auto& s : *sizes) {
       int frame = 0, w = 0, h = 0;
       if (!s.is_object() || !getInt(s, "frame", frame) || !getInt(s, "width", w) || !getInt(s, "height", h) ||
-          w <= 0 || h <= 0) {
+          w <= 0 || h <= 0 || w > kMaxSheetSide || h > kMaxSheetSide) {
         return fail(error, who + "a frame size needs \"frame\", \"width\" and \"height\"");
       }
       spec.frameSizes[frame] = {w, h};

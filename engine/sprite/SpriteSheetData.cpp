@@ -172,7 +172,7 @@ std::string spriteSheetToJson(const SpriteSheetData& data) {
   for (size_t i = 0; i < data.sheet.frames.size(); ++i) {
     const SheetFrame& f = data.sheet.frames[i];
     out += i ? ",\n  " : "\n  ";
-    out += "{\"name\": " + nlohmann::json(names[i]).dump() + ", \"x\": " + std::to_string(f.x) +
+    out += "{\"name\": " + nlohmann::json(names[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ", \"x\": " + std::to_string(f.x) +
            ", \"y\": " + std::to_string(f.y) + ", \"width\": " + std::to_string(f.width) +
            ", \"height\": " + std::to_string(f.height);
     if (f.trimmed) {

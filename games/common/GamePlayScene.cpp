@@ -9,7 +9,6 @@ namespace lumora {
 
 namespace {
 constexpr double kCaptionRiseMs = 600;
-constexpr float kCaptionBorder = 4;
 }  // namespace
 
 GamePlayScene::GamePlayScene(App& app, std::string key, double points, double celebrationMs, NextGameForm form)
@@ -94,8 +93,9 @@ void GamePlayScene::endCelebration() {
 
 bool GamePlayScene::celebrating() const { return celebration_ != 0 && engine().timers().isActive(celebration_); }
 
-std::shared_ptr<CustomText> GamePlayScene::riseCaption(const std::string& text, float size) {
-  auto caption = app().qel.makeCustomText(text, kAppFont, size, kCaptionBorder, "white");
+std::shared_ptr<CustomText> GamePlayScene::riseCaption(const std::string& text, float size, float border,
+                                                       std::optional<float> toY) {
+  auto caption = app().qel.makeCustomText(text, kAppFont, size, border, "white");
   if (!captionLayer_) return caption;
   captionLayer_->insert(caption);
   caption->x = static_cast<float>(app().screenMiddleX);
@@ -104,7 +104,7 @@ std::shared_ptr<CustomText> GamePlayScene::riseCaption(const std::string& text, 
   o.time = kCaptionRiseMs;
   o.easing = eng::Easing::outBack;
   cancelTween(captionTween_);
-  captionTween_ = tweenTo(caption, {{"y", static_cast<float>(app().screenMiddleY)}}, o);
+  captionTween_ = tweenTo(caption, {{"y", toY.value_or(static_cast<float>(app().screenMiddleY))}}, o);
   return caption;
 }
 

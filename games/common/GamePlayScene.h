@@ -20,6 +20,7 @@
 // Leaving during the controller's level-end wait gives no report (no experience, no plan
 // step); leaving during the celebration keeps the experience and starts no next level.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "games/common/GamePlay.h"
@@ -59,9 +60,10 @@ class GamePlayScene : public GameScene {
   virtual void celebrate();
   // The first level (true: start()) or the next one (false: continuePlay()).
   virtual void startLevel(bool first);
-  // A praise caption in the caption layer: white, outlined, rising from below the screen to
-  // its middle in 600 ms.
-  std::shared_ptr<CustomText> riseCaption(const std::string& text, float size = 90);
+  // A praise caption in the caption layer: white, with a shadow `border` units off, rising from
+  // 200 below the screen to `toY` (none: the screen's middle) in 600 ms.
+  std::shared_ptr<CustomText> riseCaption(const std::string& text, float size = 90, float border = 4,
+                                          std::optional<float> toY = std::nullopt);
 
   void onCreate() override;
   void onShowDid() override;

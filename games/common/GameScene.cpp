@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "records/profile.h"
+#include "toolkit/owl_furniture.h"
 #include "toolkit/qel.h"
 
 namespace lumora {
@@ -203,6 +204,15 @@ void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>&
   float left = static_cast<float>(app_.screenLeft);
   if (a->x < left - a->width() / 2) a->x = b->x + b->width();
   if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+}
+
+std::shared_ptr<GameOwl> GameScene::layOwlAndBranch() {
+  auto view = view_.lock();
+  if (!view) return nullptr;
+  view->insert(app_.qel.makeBranch());
+  auto owl = app_.qel.makeOwl();
+  view->insert(owl);
+  return owl;
 }
 
 std::shared_ptr<Button> GameScene::makeExitUI() {

@@ -74,6 +74,7 @@ class Image;
 namespace lumora {
 
 class Button;
+class GameOwl;
 
 // Which nextGame calls count one play of a running lesson plan.
 enum class NextGameForm {
@@ -137,6 +138,8 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // copy whose centre has passed half its width beyond the screen's left edge goes directly
   // to the right of the other.
   void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step);
+  // The owl on its branch at the bottom left: qel.makeBranch(), then qel.makeOwl() over it.
+  std::shared_ptr<GameOwl> layOwlAndBranch();
   // qel.makeExitUI(view).
   std::shared_ptr<Button> makeExitUI();
   // The width a caption centred on the screen may take without running under the controls

@@ -98,7 +98,12 @@ void AnimalSprite::earn() {
 
 // ---- Module ----
 
-BabyAnimal::BabyAnimal(App& app) : app_(app), engine_(app.engine) {
+BabyAnimal::BabyAnimal(App& app) : app_(app), engine_(app.engine) {}
+
+void BabyAnimal::loadVoices() const {
+  // Made when the room first opens (or a voice is first asked for), not when the app starts.
+  if (voicesLoaded_) return;
+  voicesLoaded_ = true;
   if (auto* audio = engine_.findService<eng::Audio>()) {
     for (const auto& row : babyanimal::animalSequences()) {
       eng::Sound clip = audio->loadSound(babyanimal::voicePath(row));
@@ -142,6 +147,7 @@ int BabyAnimal::earnedIndex() {
 bool BabyAnimal::stillAnimalToEarn() { return earnedIndex() <= babyanimal::kAnimalCount; }
 
 eng::Sound BabyAnimal::voice(const std::string& name) const {
+  loadVoices();
   auto it = voices_.find(name);
   return it == voices_.end() ? eng::Sound{} : it->second;
 }
@@ -440,6 +446,7 @@ void BabyAnimal::earn() {
 // ---- Room ----
 
 void BabyAnimal::view() {
+  loadVoices();
   const float midX = static_cast<float>(app_.screenMiddleX), midY = static_cast<float>(app_.screenMiddleY);
   const float w = static_cast<float>(app_.screenWidth), h = static_cast<float>(app_.screenHeight);
   Rewards& rewards = app_.qel.rewards();

@@ -109,7 +109,7 @@ class BabyAnimal : public std::enable_shared_from_this<BabyAnimal> {
   static constexpr double kFadeMs = 500;
   static constexpr float kBedSpacing = 840;
 
-  // Loads the 16 voice clips. Use install() for the module of a run.
+  // The 16 voice clips load when the room first opens. Use install() for the module of a run.
   explicit BabyAnimal(App& app);
   ~BabyAnimal();
   BabyAnimal(const BabyAnimal&) = delete;
@@ -152,7 +152,9 @@ class BabyAnimal : public std::enable_shared_from_this<BabyAnimal> {
 
   App& app_;
   eng::Engine& engine_;  // outlives the app; the destructor reaches it through this
-  std::map<std::string, eng::Sound> voices_;
+  void loadVoices() const;
+  mutable std::map<std::string, eng::Sound> voices_;
+  mutable bool voicesLoaded_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

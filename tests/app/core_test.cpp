@@ -1,6 +1,9 @@
 // The hub: back-button stack and key rules, the first-start import, the support e-mail texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -296,6 +299,74 @@ TEST(FirstStartImport, StickerFilesOfSixChildrenWithBadLinesSkipped) {
   EXPECT_TRUE(two.list[2].sprite);
   EXPECT_EQ(f.pending().stickers[1].uid, 4);
   EXPECT_TRUE(f.pending().stickers[1].list.empty());
+}
+
+// A mark that is there but cannot be read says nothing about whether the import ran; running it
+// again would rename the first child "Student" and add the older rows a second time.
+TEST(FirstStartImport, AnUnreadableMarkIsNotAMissingOne) {
+  enum class Damage { Folder, NoPermission };
+  for (Damage damage : {Damage::Folder, Damage::NoPermission}) {
+    SCOPED_TRACE(damage == Damage::Folder ? "a folder in place of the mark" : "a mark without read permission");
+    if (damage == Damage::NoPermission && ::geteuid() == 0) continue;  // root reads it anyway
+    ImportFixture f;
+    f.dir.write("profile_name_1.txt", "Mia");
+    f.dir.write("numbers_correct.txt", "4");
+    f.dir.write("stickers_2.txt", "stickers/owl,5,6\n");
+    for (const char* mark : {"profile_done_import.txt", "sticker_done_import.txt"}) {
+      if (damage == Damage::Folder) {
+        std::filesystem::create_directory(f.dir / mark);
+      } else {
+        f.dir.write(mark, "true");
+        std::filesystem::permissions(f.dir / mark, std::filesystem::perms::none);
+      }
+    }
+    f.app->core.init(f.app->games);
+    EXPECT_EQ(f.dir.read("profile_name_1.txt"), "Mia");
+    EXPECT_TRUE(f.pending().rows.empty());
+    EXPECT_TRUE(f.pending().stickers.empty());
+    // The marks are left as they are.
+    EXPECT_EQ(std::filesystem::is_directory(f.dir / "profile_done_import.txt"), damage == Damage::Folder);
+  }
+}
+
+// The database keeps the mark with the rows: a start that finds it there does not import again,
+// even when the settings file never got written, and writes that file now.
+TEST(FirstStartImport, TheMarkInTheResultsDatabaseCountsWithoutTheSettingsFile) {
+  AppFixture f;
+  f.dir.write("facts_correct.txt", "9");
+  f.dir.write("stickers.txt", "stickers/acorn,100,200\n");
+  f.app->core.init(f.app->games);
+  std::filesystem::remove(f.dir / "profile_done_import.txt");
+  std::filesystem::remove(f.dir / "sticker_done_import.txt");
+  f.restart();
+  f.app->core.init(f.app->games);
+  EXPECT_EQ(f.app->core.stats->getStickers(1).size(), 1u);
+  EXPECT_FALSE(f.app->core.stats->isFreshStart());
+  EXPECT_EQ(f.dir.read("profile_done_import.txt"), "true");
+  EXPECT_EQ(f.dir.read("sticker_done_import.txt"), "true");
+}
+
+// Numbers from older files are bounded before they become integers: a counter or position of
+// 1e19 would overflow when read back.
+TEST(FirstStartImport, AbsurdCountersAndPositionsAreBounded) {
+  ImportFixture f;
+  f.dir.write("numbers_played.txt", "1e19");
+  f.dir.write("numbers_correct.txt", "1e19");
+  f.dir.write("numbers_wrong.txt", "2.5");
+  f.dir.write("profile_done_import.txt", "false");
+  f.dir.write("stickers_2.txt", "stickers/owl,1e19,-1e19\nstickers/fox,1e400,5\n");
+  f.app->core.init(f.app->games);
+  ASSERT_EQ(f.pending().rows.size(), 1u);
+  EXPECT_EQ(f.pending().rows[0].right, 1e6);
+  EXPECT_EQ(f.pending().rows[0].wrong, 2);
+  EXPECT_EQ(f.pending().rows[0].minutes, 5e6);
+  const ImportedStickerList* two = nullptr;
+  for (const auto& s : f.pending().stickers)
+    if (s.uid == 2) two = &s;
+  ASSERT_TRUE(two);
+  ASSERT_EQ(two->list.size(), 1u);  // 1e400 is no number
+  EXPECT_EQ(two->list[0].x, f.engine().contentWidth());
+  EXPECT_EQ(two->list[0].y, 0);
 }
 
 TEST(FirstStartImport, DateIsTheDayBeforeAcrossMonthsAndYears) {

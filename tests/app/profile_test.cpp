@@ -93,5 +93,31 @@ TEST(Profile, SwitchingStoresTheLastUserAndReadsTheChild) {
   EXPECT_EQ(Profile::slotKey("min_stars_", 3) + "_numbers", "min_stars_3_numbers");
 }
 
+// A name file of any content reaches every reader as the forms would store it: no bytes that
+// are not UTF-8, no control characters, at most 13 bytes; the file itself stays as it was.
+TEST(Profile, NamesAreCleanedAndCutWhenTheyAreRead) {
+  struct Case {
+    std::string stored;
+    std::string reads;
+  };
+  const Case cases[] = {
+      {"Mi\xff\xfe" "a", "Mia"},
+      {"Ann\x01\x1b[2J", "Ann[2J"},
+      {"Zo\xc3\xab", "Zo\xc3\xab"},                      // a whole two-byte letter stays
+      {std::string(20 * 1024 * 1024, 'x'), std::string(13, 'x')},  // 20 MB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reads);
+    TempDir dir;
+    dir.write("profile_name_1.txt", c.stored);
+    FileHandler fh(dir.path());
+    Profile profile(fh);
+    EXPECT_EQ(profile.currentName, c.reads);
+    EXPECT_EQ(profile.slotName(1), c.reads);
+    EXPECT_EQ(fh.getValue("profile_name_1", "").text(), c.reads);
+    EXPECT_EQ(dir.read("profile_name_1.txt").size(), c.stored.size());
+  }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -47,6 +47,8 @@ TEST_F(DatabaseTest, OpensInWalModeAndKeepsDataAcrossReopen) {
   ASSERT_TRUE(db_.open(dir_ / "data.db"));
   EXPECT_EQ(db_.journalMode(), "wal");
   EXPECT_EQ(db_.queryRow("SELECT right FROM stats WHERE lesson = ?", {"numbers"})->getInt(0), 3);
+  // Syncs at checkpoints only (1: NORMAL), which WAL keeps safe.
+  EXPECT_EQ(db_.queryRow("PRAGMA synchronous")->getInt(0), 1);
 }
 
 TEST_F(DatabaseTest, CheckpointPutsEverythingInTheMainFile) {

@@ -126,6 +126,9 @@ TEST(Driver, FailuresNameTheirLine) {
       {"expect-text \"open\n", 1, "unterminated"},
       {"wait 10\ntype \"abc\"\n", 2, "no text field has the keyboard focus"},
       {"type\n", 1, "usage"},
+      // Lengths beyond a virtual day would never end.
+      {"wait 10\nwait 9e18\n", 2, "longer than one virtual day"},
+      {"drag 1 1 5 5 86400001\n", 1, "longer than one virtual day"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -135,6 +138,20 @@ TEST(Driver, FailuresNameTheirLine) {
     EXPECT_EQ(r.line, c.line);
     EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
   }
+}
+
+// A text with bytes that are not UTF-8 (a name from a damaged file) still dumps: the bad bytes
+// come out as U+FFFD.
+TEST(Driver, DumpWritesTextsWithBadBytes) {
+  eng::TestDriver driver(demoSetup());
+  eng::TextOptions o;
+  o.parent = &driver.engine().stage();
+  o.text = "Mi\xff" "a";
+  auto text = eng::newText(o);
+  std::string json;
+  ASSERT_NO_THROW(json = driver.dumpJson());
+  EXPECT_NE(json.find("Mi\xef\xbf\xbd" "a"), std::string::npos);
+  EXPECT_TRUE(nlohmann::json::accept(json));
 }
 
 TEST(Driver, TheHeadlessEntryPointExitsByTheScript) {
@@ -154,10 +171,15 @@ TEST(Driver, TheHeadlessEntryPointExitsByTheScript) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("bad.txt:2:"), std::string::npos) << err;
 
-  o.script = dir.file("missing.txt");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(eng::runHeadless(o, demoSetup()), 2);
-  testing::internal::GetCapturedStderr();
+  // A missing script and a folder in its place fail alike: nothing runs.
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  for (const char* name : {"missing.txt", "folder.txt"}) {
+    SCOPED_TRACE(name);
+    o.script = dir.file(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(eng::runHeadless(o, demoSetup()), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script"), std::string::npos);
+  }
 }
 
 TEST(Driver, TypeGoesToTheFocusedFieldAndNewlinePressesEnter) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/files/DiskOps.h"
 #include "engine/files/Files.h"
 #include "engine/files/Paths.h"
 
@@ -296,6 +297,51 @@ TEST(PathsTest, TemporaryFolderIsPrivateAndCleanedUp) {
   }
   EXPECT_TRUE(fs::is_directory(fs::path(tmpl) / "t"));
   fs::remove_all(tmpl);
+}
+
+}  // namespace
+
+namespace {
+
+// A write stopped half-way leaves ".<name>.tmp-XXXXXX"; at start those go, and nothing else.
+TEST_F(FilesTest, StaleTemporaryFilesOfOurOwnNamingAreRemovedAndNothingElse) {
+  fs::create_directories(root_ / "docs");
+  auto docs = root_ / "docs";
+  auto make = [&](const std::string& name) { std::ofstream(docs / name) << "x"; };
+  make(".exp_1.txt.tmp-a1B2c3");      // ours
+  make(".pin.txt.tmp-ZZZZZZ");        // ours
+  make("exp_1.txt");                  // a setting
+  make(".exp_1.txt.tmp-abc");         // too short to be ours
+  make("notes.tmp-a1B2c3");           // no leading dot
+  make(".x.tmp-a1B2c!");              // not mkstemp's letters
+  fs::create_directory(docs / ".dir.txt.tmp-a1B2c3");  // a folder is never removed
+  EXPECT_EQ(eng::removeStaleTempFiles(docs), 2);
+  EXPECT_EQ(docsEntries(), (std::vector<std::string>{".dir.txt.tmp-a1B2c3", ".exp_1.txt.tmp-abc", ".x.tmp-a1B2c!",
+                                                     "exp_1.txt", "notes.tmp-a1B2c3"}));
+  // What a real write leaves when it stops before its rename is recognised as ours.
+  std::vector<std::string> seen;
+  eng::setDiskOpHook([&](eng::DiskOp op, std::string_view path) {
+    if (op == eng::DiskOp::Write) seen.push_back(fs::path(std::string(path)).filename().string());
+    return true;
+  });
+  ASSERT_TRUE(eng::writeTextFile(docs / "exp_2.txt", "3"));
+  eng::setDiskOpHook({});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].rfind(".exp_2.txt.tmp-", 0), 0u);
+}
+
+// Every step of a write passes the disk-operation hook, in order, with the folder synced last.
+TEST_F(FilesTest, AWriteReportsItsOperationsInOrder) {
+  std::string ops;
+  eng::setDiskOpHook([&](eng::DiskOp op, std::string_view) {
+    ops += eng::diskOpName(op);
+    ops += ";";
+    return true;
+  });
+  ASSERT_TRUE(files_.writeText(Folder::Documents, "a.txt", "1"));
+  ASSERT_TRUE(files_.remove(Folder::Documents, "a.txt"));
+  eng::setDiskOpHook({});
+  EXPECT_EQ(ops, "write;sync;rename;sync folder;remove;");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // version kept in clear, and the master code setting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GrownupsFixture.h"
 #include "app/fileHandler.h"
 #include "app/pin.h"
@@ -146,14 +148,27 @@ TEST(PinStore, TheMasterCodeIsASettingKeptAndComparedLikeThePin) {
   EXPECT_FALSE(pins2.check("2086"));
   EXPECT_EQ(PinStore::formOf(own.read("master_pin.txt")), PinStore::Form::Digest);
 
-  // A master setting that holds nothing usable opens nothing.
-  TempDir none;
-  none.write("master_pin.txt", "tbd");
-  FileHandler fh3(none.path());
-  PinStore pins3(fh3);
-  pins3.set("1111");
-  EXPECT_FALSE(pins3.check("2086"));
-  EXPECT_TRUE(pins3.check("1111"));
+}
+
+// However damaged both files are, the grown-ups are never locked out: a master setting that is
+// no valid code lets the built-in master code open.
+TEST(PinStore, TheBuiltInMasterOpensWhenTheMasterSettingIsNoValidCode) {
+  const char* badMasters[] = {"tbd", "", "garbage", "pbkdf2-sha256$0$00$00", "12345", "<folder>"};
+  for (const char* master : badMasters) {
+    SCOPED_TRACE(master);
+    TempDir dir;
+    if (std::string(master) == "<folder>") {
+      std::filesystem::create_directory(dir.path() / "master_pin.txt");
+    } else {
+      dir.write("master_pin.txt", master);
+    }
+    dir.write("pin.txt", "not a digest either");
+    FileHandler fh(dir.path());
+    PinStore pins(fh);
+    EXPECT_TRUE(pins.hasPin());
+    EXPECT_TRUE(pins.check("2086"));
+    EXPECT_FALSE(pins.check("1111"));
+  }
 }
 
 }  // namespace

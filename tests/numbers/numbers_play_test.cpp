@@ -14,7 +14,7 @@ TEST(NumbersPlay, AWholeWaveFromTheMenuWithScreenshots) {
   f.nextRewardIsABackground();
   std::vector<std::string> taken;
   auto shot = [&](const std::string& name) {
-    f.shot(name);
+    EXPECT_TRUE(f.shot(name)) << name;
     taken.push_back(name);
   };
 

@@ -309,7 +309,26 @@ const BadInput kBadInputs[] = {
     {"negativeCount", R"({"maxParticles": -5})", 0, 100},
     {"hugeCount", R"({"maxParticles": 1e12})", ParticleParams::kMaxParticlesLimit, 100},
     {"badColourEntry", R"({"startColor": [1, "x", 1], "speed": 7})", 100, 7},
+    // Numbers a float cannot hold, or that would ask for billions of particles in a frame.
+    {"speedBeyondFloat", R"({"speed": 1e39})", 100, 100},
+    {"hugeEmissionRate", R"({"emissionRate": 5.1e8, "speed": 3})", 100, 3},
 };
+
+// Rates no frame could ever work off (a huge rate, a lifespan of a nanosecond) end the frame
+// at once, with the emitter full and no more.
+TEST_F(ParticlesTest, AnAbsurdRateStillEndsEachFrame) {
+  for (const char* json : {R"({"emissionRate": 1e9, "maxParticles": 50})",
+                           R"({"lifespan": 1e-9, "maxParticles": 50, "duration": -1})"}) {
+    SCOPED_TRACE(json);
+    auto p = ParticleParams::fromJson(json, "absurd");
+    EXPECT_LE(p.effectiveRate(), ParticleParams::kMaxEmissionRate);
+    auto e = eng::newEmitter(root.get(), p);
+    e->update(now);
+    frames(*e, 3);
+    EXPECT_LE(e->particleCount(), 50u);
+    e->removeSelf();
+  }
+}
 
 TEST_F(ParticlesTest, BadParameterTextGivesALogLineAndAWorkingEmitter) {
   for (const BadInput& c : kBadInputs) {

@@ -14,7 +14,7 @@ TEST(PlacePlay, ARaceFromTheMenuWithScreenshots) {
   f.nextRewardIsABackground();
   int taken = 0;
   auto shot = [&](const std::string& name) {
-    f.shot("place_" + name);
+    EXPECT_TRUE(f.shot("place_" + name)) << name;
     ++taken;
   };
 

@@ -6,6 +6,9 @@
 #include "engine/data/Database.h"
 #include "engine/data/LocalTime.h"
 #include "records/report.h"
+#include "records/stats.h"
+
+#include <limits>
 
 namespace lumora::report {
 namespace {
@@ -223,6 +226,26 @@ TEST(ReportRecord, LocalRowsNewestFirstForOneChild) {
   EXPECT_EQ(rows[0].wrong, 0);  // NULL reads 0
   EXPECT_EQ(rows[1].right, 2);
   EXPECT_EQ(rows[2].date, "2024-03-01");
+}
+
+// Rows of absurd counts (a damaged file, a hostile server) never overflow a sum: the totals stop
+// at the largest count, and what is shown stays positive.
+TEST(ReportRecord, AbsurdCountsStopAtTheLargestCount) {
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+  std::int64_t now = localMoment(2024, 3, 10, 12);
+  std::vector<ReportRow> rows = {row("numbers", "2024-03-10", huge, huge, huge),
+                                 row("numbers", "2024-03-09", huge, 1, huge), row("time", "2024-03-09", 5, 5, 5)};
+  ReportRecord r = buildRecord(rows, now, 1);
+  EXPECT_EQ(r.totalTime, kMaxCount);
+  EXPECT_EQ(r.totalAnswered, kMaxCount);
+  const LessonEntry* n = r.find("numbers");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->right, kMaxCount);
+  EXPECT_EQ(n->rightRecent, kMaxCount);
+  EXPECT_EQ(r.find("time")->right, 5);
+  EXPECT_EQ(timeText(r.totalTime).find('-'), std::string::npos);
+  EXPECT_EQ(gradeFor(huge, huge), "F");  // half right
+  EXPECT_GE(Stats::starsFor(huge, huge), 0);
 }
 
 }  // namespace

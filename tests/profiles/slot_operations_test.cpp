@@ -36,7 +36,7 @@ void fillSlots(ProfilesFixture& f) {
     s.setValue("fact_max" + n, "25");
     s.setValue("fact_type2" + n, false);
     s.setValue("money_currency" + n, "eur");
-    s.setValue("sticker_offer_" + n, "lion|stickers/acorn|stickers/bat|stickers/cake|alphabet/star_red");
+    s.setValue("reward_pending_" + n, "{\"id\": \"1-1\"}");
     f.stats().init(slot, "numbers", "2026-03-13", 5, 40, 2);
     NewSticker sticker{"animals/cat", 100, 200, false, 1};
     f.stats().newSticker(slot, sticker, 1);
@@ -63,7 +63,7 @@ const KeyValue kSlotKeys[] = {
     {"bg_lastbg_", "1", "5"},              {"bg_tutorial_", "false", "true"},
     {"force_fish_", "false", "true"},      {"babyanimal_earned_idx_", "1", "3"},
     {"fact_max", "15", "25"},              {"fact_type2", "true", "false"},
-    {"money_currency", "usd", "eur"},      {"sticker_offer_", "", ""},
+    {"money_currency", "usd", "eur"},      {"reward_pending_", "", ""},
 };
 
 std::string keyOf(const char* base, int slot) {

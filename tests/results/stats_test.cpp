@@ -23,7 +23,7 @@ TEST(ResultsFile, CreatesBothTablesWithTheirLaterColumns) {
   EXPECT_EQ(cols("stats"),
             (std::vector<std::string>{"id", "uid", "lesson", "date", "right", "wrong", "min_played", "sync"}));
   EXPECT_EQ(cols("stickers"),
-            (std::vector<std::string>{"id", "uid", "image", "x", "y", "sprite", "ord", "page"}));
+            (std::vector<std::string>{"id", "uid", "image", "x", "y", "sprite", "ord", "page", "reward"}));
 }
 
 TEST(ResultsFile, AnOlderFileGainsTheSyncColumnWithZeroAndKeepsWorkingAtEveryStart) {

@@ -43,7 +43,8 @@ TEST(RewardCycle, NewChildsFirstFourteenLevelUpsThroughTheScreens) {
     if (std::string(s.screen) == "sticker") ++stickers;
     // One stored sticker per sticker reward, and only then.
     EXPECT_EQ(f.stats->getStickers(1).size(), stickers);
-    EXPECT_EQ(f.stored("sticker_offer_1"), stickers ? "" : "<missing>");
+    // Every reward was given: none is owed.
+    EXPECT_EQ(f.stored("reward_pending_1"), "");
   }
   EXPECT_EQ(f.stored("force_fish_1"), "true");
   // Each fish-tank reward stored one item (the forced first one came at level-up 3).
@@ -219,17 +220,16 @@ TEST(BackgroundUnlock, SixteenthArrivesAtLevelUp86) {
   EXPECT_EQ(lastBackground, 86);
 }
 
-TEST(StandInEarnScreens, CloseThemselvesAndCallTheRoundOnce) {
+TEST(MissingCollection, AFishRewardWithoutItsModuleShowsNothingAndTheRoundGoesOnOnce) {
   RewardsFixture f;
-  f.rewards().fish = {};  // no fish-tank module: the plain earn screen stands in
+  f.rewards().fish = {};  // no fish-tank module
   f.set("bg_exp_1", 3);
   f.set("force_fish_1", true);
   f.app->qel.pickSticker();
-  EXPECT_EQ(f.screen(), "fish");
-  f.driver->advance(Rewards::kStandInEarnMs - 200);
-  EXPECT_EQ(f.nextGames, 0);
-  f.driver->advance(300);
   EXPECT_EQ(f.screen(), "");
+  f.driver->advance(100);
+  EXPECT_EQ(f.nextGames, 1);
+  f.driver->advance(4000);
   EXPECT_EQ(f.nextGames, 1);
 }
 

@@ -11,7 +11,8 @@
 #include "engine/sprite/SheetManifest.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/tween/Tween.h"
-#include "rewards/rewards_standins.h"
+#include "rewards/babyanimal/babyanimal.h"
+#include "rewards/fish/fish_view.h"
 #include "rewards/sticker_names.h"
 #include "toolkit/qel_sprites.h"
 
@@ -163,7 +164,7 @@ TEST(Openers, FishTankAtOnceBabyAnimalsBehindTheLoadingPicture) {
   f.app->start();
   f.driver->advance(1000);
   f.app->qel.showFishTank();
-  EXPECT_TRUE(f.driver->findByName(rewards::kFishTankName));
+  EXPECT_TRUE(f.driver->findByName(fishtank::kTankName));
   EXPECT_FALSE(f.driver->findByImage("images/loading.png"));
   f.driver->pressBack();
   f.driver->step();
@@ -174,9 +175,9 @@ TEST(Openers, FishTankAtOnceBabyAnimalsBehindTheLoadingPicture) {
   EXPECT_EQ(f.rewards().animalLoading, loading);
   EXPECT_FLOAT_EQ(loading->width(), static_cast<float>(f.app->bg_sizes.splash_w / 1.5));
   f.driver->advance(150);
-  EXPECT_FALSE(f.driver->findByName(rewards::kBabyAnimalRoomName));
+  EXPECT_FALSE(f.driver->findByName(babyanimal::kRoomName));
   f.driver->advance(100);
-  EXPECT_TRUE(f.driver->findByName(rewards::kBabyAnimalRoomName));
+  EXPECT_TRUE(f.driver->findByName(babyanimal::kRoomName));
   EXPECT_FALSE(f.driver->findByImage("images/loading.png"));
   EXPECT_FALSE(f.rewards().animalLoading);
 }

@@ -276,24 +276,86 @@ TEST(StickerChoice, AnUnfinishedChoiceIsOfferedAgainAfterARestart) {
   EXPECT_EQ(f.stored("bg_exp_1"), "4");
 }
 
-TEST(StickerChoice, AStoredOfferIsCheckedBeforeItsNamesAreUsed) {
-  const char* bad[] = {"lion|stickers/acorn|stickers/bat|stickers/cake",                  // four
-                       "../../x|stickers/acorn|stickers/bat|stickers/cake|stickers/dog",  // unknown name
-                       "lion|stickers/acorn|stickers/acorn|stickers/cake|stickers/dog",   // repeated
-                       "stickers/acorn|lion|stickers/bat|stickers/cake|stickers/dog",  // animated not first
-                       "lion|stickers/acorn|stickers/bat|stickers/cake|worm"};  // animated among stills
-  for (const char* text : bad) {
+// What a stop can leave of a sticker level-up, and what the next round end makes of it.
+TEST(StickerChoice, AStoredLevelUpIsFinishedExactlyOnceAfterAStop) {
+  struct Case {
+    const char* left;
+    const char* exp;      // exp_1 as the stop left it
+    bool stickerStored;   // the sticker row went in before the stop
+    bool owed;            // the next round end brings the reward
+  };
+  const Case cases[] = {
+      {"stopped before the points were reset", "13", false, true},
+      {"stopped after the points were reset", "0", false, true},
+      {"stopped after the points grew again", "5", false, true},
+      {"stopped between the sticker and clearing the record", "0", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    RewardsFixture f;
+    f.set("exp_1", 13);
+    f.set("bg_exp_1", 2);
+    PendingReward r = f.rewards().recordLevelUp(13);
+    EXPECT_EQ(f.stored("bg_exp_1"), "3");
+    f.set("exp_1", c.exp);
+    if (c.stickerStored) {
+      NewSticker row{r.offer[2], 300, 300, false, 1};
+      ASSERT_TRUE(f.stats->newRewardSticker(1, row, 1, r.id));
+    }
+    f.restartApp();
+    EXPECT_EQ(f.app->qel.checkLevelUp(), c.owed);
+    // The points that brought the level-up are taken once; points earned since stay.
+    EXPECT_EQ(f.stored("exp_1"), std::string(c.exp) == "13" ? "0" : c.exp);
+    EXPECT_EQ(f.stored("bg_exp_1"), "3");  // the counter moved once
+    if (c.owed) {
+      f.app->qel.pickSticker();
+      ASSERT_EQ(f.screen(), "sticker");
+      EXPECT_EQ(*f.rewards().pendingOffer(), r.offer);  // the same five stickers
+      f.finishScreen();
+    }
+    EXPECT_EQ(f.stats->getStickers(1).size(), 1u);
+    EXPECT_EQ(f.stored("reward_pending_1"), "");
+    // Once it is given, nothing more is owed.
+    EXPECT_FALSE(f.app->qel.checkLevelUp());
+    // A second store of the same reward adds nothing.
+    NewSticker again{r.offer[1], 10, 10, false, 1};
+    EXPECT_TRUE(f.stats->newRewardSticker(1, again, 2, r.id));
+    EXPECT_EQ(f.stats->getStickers(1).size(), 1u);
+  }
+}
+
+TEST(StickerChoice, AStoredRewardIsCheckedBeforeItsNamesAreUsed) {
+  auto record = [](std::vector<std::string> offer) {
+    PendingReward r;
+    r.id = "7-1";
+    r.storedCounter = 3;
+    r.offer = std::move(offer);
+    return r.toText();
+  };
+  const std::string bad[] = {
+      record({"lion", "stickers/acorn", "stickers/bat", "stickers/cake"}),                   // four
+      record({"../../x", "stickers/acorn", "stickers/bat", "stickers/cake", "stickers/dog"}),  // unknown name
+      record({"lion", "stickers/acorn", "stickers/acorn", "stickers/cake", "stickers/dog"}),   // repeated
+      record({"stickers/acorn", "lion", "stickers/bat", "stickers/cake", "stickers/dog"}),  // animated not first
+      record({"lion", "stickers/acorn", "stickers/bat", "stickers/cake", "worm"}),  // animated among stills
+      "lion|stickers/acorn|stickers/bat|stickers/cake|stickers/dog",                  // not a record
+      R"({"id": "1", "kind": "sticker", "exp": 13, "counter": 1e300, "unlocked": 1, "writeUnlock": false,
+          "forcedFish": false, "item": 0, "offer": []})",                            // absurd counter
+      R"({"id": "1", "kind": "trophy", "exp": 13, "counter": 1, "unlocked": 1, "writeUnlock": false,
+          "forcedFish": false, "item": 0, "offer": []})",                            // unknown kind
+  };
+  for (const std::string& text : bad) {
     SCOPED_TRACE(text);
     RewardsFixture f;
-    f.set("sticker_offer_1", text);
+    f.set("reward_pending_1", text);
     EXPECT_FALSE(f.rewards().pendingOffer());
-    EXPECT_EQ(f.stored("sticker_offer_1"), "");
+    EXPECT_EQ(f.stored("reward_pending_1"), "");
     f.set("bg_exp_1", 2);
     f.app->qel.pickSticker();
     EXPECT_EQ(f.stored("bg_exp_1"), "3");  // an ordinary level-up
   }
   RewardsFixture g;
-  g.set("sticker_offer_1", "lion|stickers/acorn|stickers/bat|stickers/cake|alphabet/star_red");
+  g.set("reward_pending_1", record({"lion", "stickers/acorn", "stickers/bat", "stickers/cake", "alphabet/star_red"}));
   EXPECT_TRUE(g.rewards().pendingOffer());
 }
 

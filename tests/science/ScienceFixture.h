@@ -3,6 +3,7 @@
 // on answer buttons and objects, drags of labels and pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui.h"
@@ -57,6 +58,17 @@ struct ScienceFixture : GameFixture {
     bool operator==(const Counts&) const = default;
   };
   Counts counts() { return {objects(), engine().timers().count(), engine().tweens().count()}; }
+  // The least of each count over ten seconds at the menu: the menu's own idle timers come and
+  // go, so one sample could catch one of them.
+  Counts settledCounts() {
+    Counts least = counts();
+    for (int i = 0; i < 20; ++i) {
+      driver->advance(500);
+      Counts c = counts();
+      least = {std::min(least.objects, c.objects), std::min(least.timers, c.timers), std::min(least.tweens, c.tweens)};
+    }
+    return least;
+  }
   // Plays `visits` visits of `key` (visit(i) plays the i-th and leaves it anywhere), after a
   // few that fill the caches, and returns the counts before and after.
   std::pair<Counts, Counts> visitMany(const std::string& key, int visits, const std::function<void(int)>& visit) {
@@ -66,14 +78,16 @@ struct ScienceFixture : GameFixture {
       if (!toMenu()) return false;
       return true;
     };
+    // The settles outlast the minute timer a play keeps until its next tick finds the
+    // scene gone.
     for (int i = 0; i < 4; ++i) one(i);
-    driver->advance(5000);
-    Counts base = counts();
+    driver->advance(61000);
+    Counts base = settledCounts();
     for (int i = 0; i < visits; ++i) {
       if (!one(i) || testing::Test::HasFatalFailure()) return {base, {}};
     }
-    driver->advance(5000);
-    return {base, counts()};
+    driver->advance(61000);
+    return {base, settledCounts()};
   }
   // Lets the drop-in tweens of a round finish.
   void settle(double ms = 700) { driver->advance(ms); }

@@ -84,7 +84,8 @@ TEST(QuizContent, TheShippedTablesPassTheCheckWithEveryVoiceOnce) {
     int maxLineBreaks;
     int maxAnswerWords;
   };
-  const Case cases[] = {{"science/oceans_quiz.json", 16, 2, 2}, {"science/density_quiz.json", 20, 0, 3}};
+  const Case cases[] = {{"science/oceans_quiz.json", 16, 2, 2}, {"science/density_quiz.json", 20, 0, 3},
+                         {"science/seasons_quiz.json", 18, 2, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     QuizTable t = parseQuizTable(readAsset(c.file), c.voices);

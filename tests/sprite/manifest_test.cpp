@@ -168,6 +168,16 @@ TEST(SheetListParse, BrokenRowsAreRefused) {
                       "families": [{"from": "x0", "to": "x1", "count": 2}]},
                      {"module": "a.b", "width": 10, "height": 10, "frame": [4, 4],
                       "families": [{"from": "x0", "to": "x1", "count": 2}]}]})",
+      // Numbers beyond what a sheet can be: a huge side, a huge grid, too many frames, and a
+      // pair whose first value wraps to a small one when cut to 32 bits.
+      R"({"sheets": [{"module": "a.b", "width": 2147483647, "height": 10, "frame": [4, 4],
+                      "families": [{"from": "x0", "to": "x1", "count": 2}]}]})",
+      R"({"sheets": [{"module": "a.b", "width": 1000000, "height": 1000000, "frame": [4, 4],
+                      "families": [{"from": "x0", "to": "x1", "count": 2}]}]})",
+      R"({"sheets": [{"module": "a.b", "width": 100, "height": 100, "frame": [4, 4],
+                      "families": [{"from": "x0", "to": "x999999", "count": 1000000}]}]})",
+      R"({"sheets": [{"module": "a.b", "width": 100, "height": 100, "frame": [4294967306, 10],
+                      "families": [{"from": "x0", "to": "x1", "count": 2}]}]})",
   };
   for (const char* text : bad) {
     std::string error;

@@ -37,7 +37,7 @@ TEST(TimePlay, ThreeSetRoundsByDragsWithScreenshots) {
   TimeFixture f(TimeFixture::mode(1));
   int taken = 0;
   auto shot = [&](const std::string& name) {
-    f.shot("time_" + name);
+    EXPECT_TRUE(f.shot("time_" + name)) << name;
     ++taken;
   };
   ASSERT_TRUE(f.driver->tapName("tile_time"));

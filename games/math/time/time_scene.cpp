@@ -54,11 +54,7 @@ bool TimeGame::textTimes() { return childSetting("time_text", false).text() == "
 
 void TimeGame::onShowWill() {
   layBackground();
-  auto* v = view();
-  if (!v) return;
-  v->insert(app().qel.makeBranch());
-  owl_ = app().qel.makeOwl();
-  v->insert(owl_);
+  owl_ = layOwlAndBranch();
 }
 
 void TimeGame::onShowDid() {

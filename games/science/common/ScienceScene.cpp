@@ -601,7 +601,7 @@ void ScienceScene::dropLabel(DragItem& item) {
   onLabelPlaced(item);
   if (hits_ >= targetCount_) {
     hits_ = 0;
-    award();
+    labelRoundWon();
   }
 }
 

@@ -242,6 +242,8 @@ class ScienceScene : public GameScene {
   // A label tile is picked up / placed (after the hit's effects, before the round's end test).
   virtual void onLabelPicked(DragItem&) {}
   virtual void onLabelPlaced(DragItem&) {}
+  // The last label of a label round is placed (an award with praise by default).
+  virtual void labelRoundWon() { award(); }
 
   void onCreate() override;
   void onShowWill() override;
