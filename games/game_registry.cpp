@@ -6,6 +6,7 @@
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
 #include "games/math/multiply/multiply_scene.h"
+#include "games/math/multiplybaseball/baseball_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
@@ -21,6 +22,8 @@
 #include "games/language/alliteration/alliteration.h"
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
+#include "games/math/money/money.h"
+#include "games/language/suffixes/suffixes.h"
 
 namespace lumora {
 
@@ -32,6 +35,7 @@ void registerGameScenes(App& app) {
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
   MultiplyGame::registerScene(app);
+  MultiplyBaseballGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);
@@ -48,6 +52,9 @@ void registerGameScenes(App& app) {
   CalendarGame::registerScene(app);
 
   DirectionsGame::registerScene(app);
+  SuffixesGame::registerScene(app);
+
+  MoneyGame::registerScene(app);
 
   registerStandinGames(app);
 }

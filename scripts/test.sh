@@ -14,3 +14,11 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# Where clang is installed, the readers of outside input are also fuzzed for a few seconds each
+# (libFuzzer needs clang); every other build only replays their checked-in corpus.
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON -DLUMORA_BENCH=OFF >/dev/null
+  fuzz_targets=$(cd fuzz && ls fuzz_*.cpp | grep -v '^fuzz_replay' | sed 's/\.cpp$//')
+  cmake --build build-fuzz -j"$jobs" --target $fuzz_targets
+  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$jobs"
+fi

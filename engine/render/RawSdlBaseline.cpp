@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,6 +91,25 @@ void RawSdlBaseline::drawFrame() {
   }
   for (std::size_t i = 0; i < m.texts.size(); ++i) SDL_RenderCopy(m.r, m.texts[i], nullptr, &m.textRects[i]);
   SDL_RenderFlush(m.r);
+}
+
+double RawSdlBaseline::emptyWindowFirstPresentMs(int width, int height) {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return -1;
+  double ms = -1;
+  SDL_Window* w = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (r) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    SDL_DestroyRenderer(r);
+  }
+  if (w) SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return ms;
 }
 
 }  // namespace eng

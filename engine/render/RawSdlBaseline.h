@@ -19,6 +19,11 @@ class RawSdlBaseline {
   // Clears and draws one frame, every image turned one degree further.
   void drawFrame();
 
+  // The start-up baseline: milliseconds from starting SDL's video to the first present of an
+  // empty window of that size on the accelerated renderer (the window the app opens), or a
+  // negative number when no window can be made. Video is stopped again afterwards.
+  static double emptyWindowFirstPresentMs(int width, int height);
+
  private:
   struct Impl;
   Impl* impl_;

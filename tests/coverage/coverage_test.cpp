@@ -22,6 +22,7 @@
 #include "rewards/fish/fish.h"
 #include "rewards/rewards.h"
 #include "rewards/sticker_names.h"
+#include "tests/money/MoneyFixture.h"
 #include "tests/numbers/NumbersFixture.h"
 #include "toolkit/qel.h"
 
@@ -101,6 +102,19 @@ const Visit kVisits[] = {
        }
        watch(t, 6000);  // the wave's end: praise, the level-up's new background
      }},
+    {"suffixes through a round",
+     [](Tour& t) {
+       t.settings().setValue("suffixes_difficulty1", "hard");
+       ASSERT_TRUE(t.enter("suffixes"));
+       watch(t, 1000);
+       t.driver->tap(static_cast<float>(t.app->screenMiddleX), static_cast<float>(t.app->screenMiddleY));
+       watch(t, 1000);
+       for (int i = 1; i <= 4; ++i) {
+         t.driver->tapName("asteroid" + std::to_string(i));  // right or wrong, as they fall
+         watch(t, 2500);
+       }
+       watch(t, 10000);  // the landing, "Try Again!" and the next round
+     }},
     {"reward screens",
      [](Tour& t) {
        // A fresh child's first level-ups bring each kind of screen in turn.
@@ -109,9 +123,39 @@ const Visit kVisits[] = {
          finishReward(t);
        }
      }},
+    {"money through a whole game",
+     [](Tour& t) {
+       ASSERT_TRUE(t.enter("money"));
+       auto* game = t.game<MoneyGame>("money");
+       ASSERT_TRUE(game);
+       MoneyFinger finger(t);
+       finger.onMoment = [&t](const std::string&) { look(t); };
+       t.driver->tapName("money_options");
+       watch(t, 500);
+       t.driver->tapName("currency_cancel");
+       ASSERT_TRUE(finger.playGame(*game->moneyPlay()));
+       watch(t, 4000);
+     }},
     {"sticker book", [](Tour& t) { t.app->qel.showStickers(); watch(t, 3000); }},
     {"fish tank", [](Tour& t) { t.app->qel.showFishTank(); watch(t, 3000); }},
     {"baby animals room", [](Tour& t) { t.app->qel.showBabyAnimal(); watch(t, 3000); }},
+    {"multiplication baseball to bat and back",
+     [](Tour& t) {
+       t.settings().setValue("exp_1", 0);
+       ASSERT_TRUE(t.enter("multiplybaseball"));
+       for (int i = 0; i < 6; ++i) {
+         watch(t, 4500);  // the board (the first time), the pictures and dots, the buttons
+         t.driver->tapName("answer1");
+         watch(t, 1000);
+       }
+       watch(t, 11000);  // the board rises, the at-bat's intro
+       for (int pitch = 0; pitch < 4; ++pitch) {
+         t.driver->tapName("swingButton");
+         watch(t, 1500);
+         t.driver->tapName("swingButton");
+         watch(t, 8000);
+       }
+     }},
     {"celebrations",
      [](Tour& t) {
        auto group = eng::newGroup(&t.engine().sceneLayer());
@@ -198,6 +242,16 @@ TEST(VoiceCoverage, EveryBuiltClipHasItsSentence) {
   for (const auto& row : babyanimal::animalSequences()) {
     std::string path = babyanimal::voicePath(row);
     clips.push_back(path.substr(7, path.size() - 7 - 4));  // without "voices/" and ".mp3"
+  }
+  for (const char* prompt : {"drop_coin_intro", "drop_note_intro", "welcome_to_candystore", "welcome_to_sports_store",
+                             "welcome_to_toy_store", "tap_item_to_purchase", "match_amount_complete_purchase", "oops",
+                             "lets_see_how_many_items_you_can_purchase", "you_purchased_alot"}) {
+    clips.push_back(std::string("money/") + prompt);
+  }
+  for (const auto& [id, record] : moneyInfo()) {
+    for (const auto* list : {&record.coins, &record.paper}) {
+      for (const auto& piece : *list) clips.push_back("money/" + piece.voice);
+    }
   }
   std::vector<std::string> unsaid;
   for (const std::string& key : clips) {
