@@ -162,17 +162,25 @@ SettingValue FileHandler::getValue(const std::string& key, const SettingValue& d
     return asReturned(defaultValue);
   }
 
-  // 3. No file: the default becomes the stored value.
-  setValue(key, defaultValue);
+  // 3. No file: the default becomes the stored value. Nobody chose it, so losing it to a
+  // power cut costs nothing (the next read writes it again): it is written atomically but
+  // without a sync, which keeps a first start (well over a hundred defaults) quick.
+  store(key, defaultValue, false);
   return asReturned(defaultValue);
 }
 
 void FileHandler::setValue(const std::string& key, const SettingValue& value) {
   if (refuse(key)) return;
+  store(key, value, true);
+}
+
+void FileHandler::store(const std::string& key, const SettingValue& value, bool durable) {
   // Cache first: the value holds for the rest of the run whatever happens to the write.
   cache_[key] = value;
   // writeTextFile logs its own failures and leaves the old file as it was.
-  eng::writeTextFile(dir_ / (key + ".txt"), value.text());
+  eng::WriteOptions options;
+  options.durable = durable;
+  eng::writeTextFile(dir_ / (key + ".txt"), value.text(), options);
 }
 
 }  // namespace lumora

@@ -8,6 +8,8 @@
 //
 // Safety beyond the plain file-per-key scheme:
 // - writes are atomic (temporary file, then rename), so a crash never leaves half a value;
+//   a value someone set is synced to disk, a default written because its key was read is
+//   not (a power cut may lose it, and the next read writes it again);
 // - a key file that exists but cannot be read keeps its content: the read returns the default
 //   for this run and nothing is written over the file;
 // - a key that would not make a plain file name (path separators, "..", empty) is refused:
@@ -83,9 +85,10 @@ class FileHandler {
  public:
   explicit FileHandler(std::filesystem::path documentsDir);
 
-  // The stored value of the key, or the default when nothing is stored yet (then written).
+  // The stored value of the key, or the default when nothing is stored yet (then written,
+  // without a sync).
   SettingValue getValue(const std::string& key, const SettingValue& defaultValue = {});
-  // Caches the value and writes its text form to the key's file, every time.
+  // Caches the value and writes its text form to the key's file, every time, synced.
   void setValue(const std::string& key, const SettingValue& value);
 
   // A rule that every stored text of the keys starting with `prefix` passes through when it is
@@ -107,6 +110,8 @@ class FileHandler {
  private:
   bool refuse(const std::string& key);
   static SettingValue asReturned(const SettingValue& v);
+  // Caches the value and writes its file; `durable` syncs the write (see eng::WriteOptions).
+  void store(const std::string& key, const SettingValue& value, bool durable);
 
   std::filesystem::path dir_;
   std::unordered_map<std::string, SettingValue> cache_;

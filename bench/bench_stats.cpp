@@ -4,11 +4,20 @@
 // without the (uid, lesson, date) index, since the row it wants is the last one; the index
 // pays for itself in the star rule, which the menu runs for its 24 tiles at every show
 // (BM_MenuStars, with and without it).
+//
+// The answers are timed with the database at synchronous = NORMAL (what the app sets in WAL
+// mode) and at FULL, on a quiet disk and under another job's disk load (a thread writing 4 MB
+// blocks to a file in the same folder and syncing each one, the way a backup or a compiler
+// would).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -94,8 +103,50 @@ struct Setup {
   std::unique_ptr<Stats> own;
 };
 
-void runAnswers(benchmark::State& state, bool withIndex) {
+// Another job's writes on the same disk while it lives: 4 MB blocks, each synced.
+class DiskLoad {
+ public:
+  explicit DiskLoad(const std::filesystem::path& dir) : file_(dir / "other-job.bin") {
+    worker_ = std::thread([this] {
+      std::string block(4u << 20, 'x');
+      while (!stop_) {
+        FILE* f = std::fopen(file_.c_str(), "wb");
+        if (!f) return;
+        for (int i = 0; i < 8 && !stop_; ++i) {
+          std::fwrite(block.data(), 1, block.size(), f);
+          std::fflush(f);
+          ::fsync(::fileno(f));
+        }
+        std::fclose(f);
+      }
+    });
+  }
+  ~DiskLoad() {
+    stop_ = true;
+    worker_.join();
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
+enum class Sync { Normal, Full };
+enum class Disk { Quiet, Loaded };
+
+void runAnswers(benchmark::State& state, bool withIndex, Sync sync = Sync::Normal, Disk disk = Disk::Quiet) {
   Setup s(withIndex);
+  Stats* stats = s.app->qel.attachedStats();
+  if (!stats) stats = s.own.get();
+  if (sync == Sync::Full) stats->database().exec("PRAGMA synchronous=FULL");
+  auto mode = stats->database().queryRow("PRAGMA synchronous");
+  state.SetLabel(std::string(mode && mode->size() > 0 && mode->getInt(0) == 2 ? "FULL" : "NORMAL") +
+                 (disk == Disk::Loaded ? ", disk under load" : ", quiet disk"));
+  std::unique_ptr<DiskLoad> load;
+  if (disk == Disk::Loaded) load = std::make_unique<DiskLoad>(s.dir);
   std::vector<double> us;
   us.reserve(20000);
   for (auto _ : state) {
@@ -126,11 +177,17 @@ void runMenuStars(benchmark::State& state, bool withIndex) {
 }
 
 void BM_StatsAddCorrect(benchmark::State& state) { runAnswers(state, true); }
+void BM_StatsAddCorrect_Full(benchmark::State& state) { runAnswers(state, true, Sync::Full); }
+void BM_StatsAddCorrect_DiskLoad(benchmark::State& state) { runAnswers(state, true, Sync::Normal, Disk::Loaded); }
+void BM_StatsAddCorrect_Full_DiskLoad(benchmark::State& state) { runAnswers(state, true, Sync::Full, Disk::Loaded); }
 void BM_MenuStars(benchmark::State& state) { runMenuStars(state, true); }
 void BM_MenuStars_NoIndex(benchmark::State& state) { runMenuStars(state, false); }
 void BM_StatsAddCorrect_NoIndex(benchmark::State& state) { runAnswers(state, false); }
 
 BENCHMARK(BM_StatsAddCorrect)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_StatsAddCorrect_Full)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_StatsAddCorrect_DiskLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_StatsAddCorrect_Full_DiskLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_StatsAddCorrect_NoIndex)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_MenuStars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MenuStars_NoIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -6,6 +6,7 @@
 #include "games/math/place/place_scene.h"
 #include "games/math/time/time_scene.h"
 #include "games/math/multiply/multiply_scene.h"
+#include "games/math/multiplybaseball/baseball_scene.h"
 #include "games/science/oceans/oceans.h"
 #include "games/science/density/density.h"
 #include "games/science/matter/matter.h"
@@ -34,6 +35,7 @@ void registerGameScenes(App& app) {
   PlaceGame::registerScene(app);
   TimeGame::registerScene(app);
   MultiplyGame::registerScene(app);
+  MultiplyBaseballGame::registerScene(app);
   OceansGame::registerScene(app);
   DensityGame::registerScene(app);
   MatterGame::registerScene(app);

@@ -214,6 +214,8 @@ class Stats : public ResultsImport {
   void close();
   bool isOpen() const { return db_.isOpen(); }
   const std::filesystem::path& file() const { return file_; }
+  // The open connection, for benchmarks and tests that look at its settings.
+  eng::Database& database() { return db_; }
 
  private:
   void open();

@@ -35,6 +35,7 @@ Audio::~Audio() {
     if (slots_[ch].busy) backend_->halt(ch);
   }
   clips_.clear();
+  decoded_.clear();
   backend_.reset();
 }
 
@@ -46,6 +47,7 @@ Sound Audio::loadStream(const std::string& path) { return load(path, true); }
 
 bool Audio::decodeFile(const std::string& file, Clip& clip, std::string& error) {
   DecodedClip decoded;
+  ++decodes_;
   if (!backend_->decodeFile(file, decoded, error)) return false;
   clip.data = std::move(decoded.data);
   clip.durationMs = decoded.durationMs;
@@ -54,6 +56,57 @@ bool Audio::decodeFile(const std::string& file, Clip& clip, std::string& error) 
 }
 
 Sound Audio::load(const std::string& path, bool stream) {
+  // Music is long and loaded once; clips by resource path come back often.
+  const bool keep = !stream && !std::filesystem::path(path).is_absolute() && StandIns::validPath(path);
+  if (keep) {
+    auto it = decoded_.find(path);
+    if (it != decoded_.end()) {
+      it->second.lastUse = ++decodeUses_;
+      Clip clip;
+      clip.data = it->second.data;
+      clip.durationMs = it->second.durationMs;
+      clip.file = it->second.file;
+      return store(std::move(clip));
+    }
+  }
+  Sound sound = decodeResource(path, stream);
+  if (keep && sound) keepDecoded(path, clips_.at(sound.id));
+  return sound;
+}
+
+void Audio::keepDecoded(const std::string& path, const Clip& clip) {
+  Decoded& d = decoded_[path];
+  if (d.data) decodedBytes_ -= d.data->bytes();
+  d.data = clip.data;
+  d.durationMs = clip.durationMs;
+  d.file = clip.file;
+  d.lastUse = ++decodeUses_;
+  decodedBytes_ += d.data->bytes();
+  trimDecoded();
+}
+
+void Audio::trimDecoded() {
+  while (!decoded_.empty() && (decoded_.size() > decodedClipBudget_ || decodedBytes_ > decodedByteBudget_)) {
+    auto oldest = decoded_.begin();
+    for (auto it = decoded_.begin(); it != decoded_.end(); ++it) {
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    decodedBytes_ -= oldest->second.data->bytes();
+    decoded_.erase(oldest);  // a clip still loaded keeps its own share of the samples
+  }
+}
+
+Audio::DecodedCacheStats Audio::decodedCacheStats() const {
+  return {decoded_.size(), decodedBytes_, decodes_};
+}
+
+void Audio::setDecodedCacheBudget(std::size_t clips, std::size_t bytes) {
+  decodedClipBudget_ = clips;
+  decodedByteBudget_ = bytes;
+  trimDecoded();
+}
+
+Sound Audio::decodeResource(const std::string& path, bool stream) {
   Clip clip;
   clip.stream = stream;
   std::string error;

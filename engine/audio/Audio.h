@@ -87,6 +87,20 @@ class Audio {
   // Stops every channel playing the clip (their callbacks get false), then frees it.
   // Releasing an empty or already released Sound does nothing.
   void release(const Sound& sound);
+
+  // Clips loaded by resource path with loadSound (voices, effects) stay decoded after their
+  // release, so a clip that plays again is not decoded again: at most kDecodedClips clips
+  // and kDecodedBytes bytes of samples, the least recently loaded going first. A clip still
+  // loaded keeps its samples whatever the budget.
+  static constexpr std::size_t kDecodedClips = 96;
+  static constexpr std::size_t kDecodedBytes = 24u << 20;
+  struct DecodedCacheStats {
+    std::size_t clips = 0;
+    std::size_t bytes = 0;
+    std::uint64_t decodes = 0;  // files decoded since the start (cache misses)
+  };
+  DecodedCacheStats decodedCacheStats() const;
+  void setDecodedCacheBudget(std::size_t clips, std::size_t bytes);
   // Duration of one pass of a loaded clip in ms; 0 for an unknown one.
   double durationMs(const Sound& sound) const;
   // The file a resource path was loaded from (real or stand-in); empty when unknown.
@@ -129,7 +143,7 @@ class Audio {
 
  private:
   struct Clip {
-    std::unique_ptr<ClipData> data;
+    std::shared_ptr<ClipData> data;
     double durationMs = 0;
     std::string file;
     bool stream = false;
@@ -146,7 +160,17 @@ class Audio {
     bool completed = false;
   };
 
+  struct Decoded {
+    std::shared_ptr<ClipData> data;
+    double durationMs = 0;
+    std::string file;
+    std::uint64_t lastUse = 0;
+  };
   Sound load(const std::string& path, bool stream);
+  Sound decodeResource(const std::string& path, bool stream);
+  // Keeps a just-decoded clip of a resource path, then trims the cache to its budget.
+  void keepDecoded(const std::string& path, const Clip& clip);
+  void trimDecoded();
   bool decodeFile(const std::string& file, Clip& clip, std::string& error);
   Sound store(Clip clip);
   // Clears a busy channel and queues its callback with `false`. Does not touch the backend.
@@ -158,6 +182,12 @@ class Audio {
   std::unique_ptr<StandIns> standIns_;
   std::unique_ptr<AudioBackend> backend_;
   std::unordered_map<uint32_t, Clip> clips_;
+  std::unordered_map<std::string, Decoded> decoded_;  // by resource path
+  std::size_t decodedBytes_ = 0;
+  std::size_t decodedClipBudget_ = kDecodedClips;
+  std::size_t decodedByteBudget_ = kDecodedBytes;
+  std::uint64_t decodeUses_ = 0;
+  std::uint64_t decodes_ = 0;
   std::vector<Slot> slots_;  // index 1..kChannels; 0 unused
   std::vector<double> volumes_;
   std::vector<Completion> pending_;

@@ -12,6 +12,8 @@ namespace eng {
 // Decoded audio owned by a backend (an SDL_mixer chunk, or nothing for the simulated one).
 struct ClipData {
   virtual ~ClipData() = default;
+  // The decoded samples' size in bytes (what the clip costs in memory while it is kept).
+  virtual std::size_t bytes() const = 0;
 };
 
 struct DecodedClip {

@@ -22,6 +22,7 @@ namespace {
 struct ChunkClip final : ClipData {
   explicit ChunkClip(Mix_Chunk* c) : chunk(c) {}
   ~ChunkClip() override { Mix_FreeChunk(chunk); }
+  std::size_t bytes() const override { return chunk ? chunk->alen : 0; }
   Mix_Chunk* chunk;
 };
 

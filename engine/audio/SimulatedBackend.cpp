@@ -16,7 +16,12 @@
 namespace eng {
 namespace {
 
-struct NoSamples final : ClipData {};
+// Keeps no samples, but counts what the real backend would hold, so budgets behave alike.
+struct NoSamples final : ClipData {
+  explicit NoSamples(std::size_t b = 0) : decodedBytes(b) {}
+  std::size_t bytes() const override { return decodedBytes; }
+  std::size_t decodedBytes;
+};
 
 double wavDurationMs(SDL_RWops* rw, std::string& error) {
   SDL_AudioSpec spec;
@@ -122,15 +127,17 @@ class SimulatedBackend final : public AudioBackend {
   static bool measure(Mix_Chunk* chunk, DecodedClip& out) {
     if (!chunk) return false;
     out.durationMs = mixdev::chunkDurationMs(chunk);
+    const std::size_t bytes = chunk->alen;
     Mix_FreeChunk(chunk);
-    out.data = std::make_unique<NoSamples>();
+    out.data = std::make_unique<NoSamples>(bytes);
     return true;
   }
 
   static bool fromWav(double durationMs, DecodedClip& out) {
     if (durationMs < 0) return false;
     out.durationMs = durationMs;
-    out.data = std::make_unique<NoSamples>();
+    // What the device format (44.1 kHz, 16-bit stereo) would hold.
+    out.data = std::make_unique<NoSamples>(static_cast<std::size_t>(durationMs * 44100.0 * 4 / 1000));
     return true;
   }
 

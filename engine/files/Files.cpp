@@ -80,7 +80,7 @@ bool writeTextFile(const fs::path& file, std::string_view text, WriteOptions opt
     data += n;
     left -= static_cast<size_t>(n);
   }
-  if (beforeDiskOp(DiskOp::Sync, tmp) && ::fsync(fd) != 0) return abandon("sync");
+  if (options.durable && beforeDiskOp(DiskOp::Sync, tmp) && ::fsync(fd) != 0) return abandon("sync");
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
@@ -94,7 +94,7 @@ bool writeTextFile(const fs::path& file, std::string_view text, WriteOptions opt
   }
   // The rename itself lives in the folder: until the folder is synced, a power loss can
   // bring the old file back.
-  syncFolder(dir);
+  if (options.durable) syncFolder(dir);
   return true;
 }
 

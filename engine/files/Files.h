@@ -11,7 +11,8 @@
 // Writes are atomic: the text goes to a temporary file in the same folder, which is then
 // renamed over the target, so a reader sees the old content or the new, never a half file,
 // and a failed write leaves the old file as it was. The file is synced before the rename and
-// the folder after it, so a completed write survives a power loss.
+// the folder after it, so a completed write survives a power loss (unless the caller asks
+// for no sync: see WriteOptions::durable).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ namespace eng {
 struct WriteOptions {
   // Permission 0600 (owner read/write only) instead of 0644, for files holding secrets.
   bool ownerOnly = false;
+  // Sync the file before its rename and the folder after it. A write whose loss costs
+  // nothing (a default that is written again the next time it is read) turns this off: it
+  // stays atomic, and a process crash still loses nothing, only a power loss may undo it.
+  bool durable = true;
 };
 
 // Whole file as bytes, or nullopt when it cannot be read (missing files are not logged).

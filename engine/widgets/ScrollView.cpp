@@ -80,6 +80,7 @@ float ScrollView::scrollHeight() const {
 
 void ScrollView::refreshExtent() {
   adoptStrayChildren();
+  if (content_) measuredChildren_ = content_->children().size();
   if (options_.axis == ScrollAxis::Horizontal) {
     motion_.setExtent(width(), scrollWidth());
   } else {
@@ -302,8 +303,21 @@ void ScrollView::adoptStrayChildren() {
   if (!strays.empty() && bar_) bar_->toFront();
 }
 
+bool ScrollView::shown() const {
+  for (const DisplayObject* p = this; p; p = p->parent()) {
+    if (!p->isVisible) return false;
+  }
+  return !isRemoved();
+}
+
 void ScrollView::update(double nowMs) {
-  refreshExtent();
+  if (!shown()) return;
+  // Measuring the content walks all of it: only when it may have changed. At rest only an
+  // added or removed child can move a limit (a content that shrank pulls the position back).
+  adoptStrayChildren();
+  if (motion_.state() != ScrollMotion::State::Idle || !content_ || content_->children().size() != measuredChildren_) {
+    refreshExtent();
+  }
   bool wasAnimating = motion_.state() == ScrollMotion::State::Animating;
   bool moving = motion_.update(nowMs);
   applyPosition();

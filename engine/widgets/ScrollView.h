@@ -22,6 +22,7 @@
 // A touch that never goes that far stays with the item, so a tap acts on the item.
 //
 // The view moves by its update(), which newScrollView() registers as a per-frame hook.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,13 +130,17 @@ class ScrollView : public Group {
   const ScrollViewOptions& options() const { return options_; }
   ScrollMotion& motion() { return motion_; }
 
-  // Advances momentum and animations; called once a frame.
+  // Advances momentum and animations; called once a frame. A view that is not shown (it or
+  // a parent hidden, or off the stage, as a hidden scene's is) does nothing until it shows
+  // again. The content's extent is measured again when the content's own children change
+  // and while the view moves; a drag or a scroll made in code always measures it first.
   void update(double nowMs);
 
  private:
   bool onOwnTouch(TouchEvent& event);
   float along(float x, float y) const { return options_.axis == ScrollAxis::Horizontal ? x : y; }
   void refreshExtent();
+  bool shown() const;
   void applyPosition();
   void adoptStrayChildren();
   void emit(ScrollPhase phase, const char* direction = "");
@@ -156,6 +161,8 @@ class ScrollView : public Group {
   bool locked_ = false;
   bool wasMoving_ = false;
   int observerId_ = 0;
+  // The content's child count when the extent was last measured.
+  std::size_t measuredChildren_ = 0;
 
   // The touch the view is dragging (-1: none).
   int dragTouch_ = -1;

@@ -321,6 +321,15 @@ void GameScene::cancelTween(eng::TweenId& id) {
   id = 0;
 }
 
+void GameScene::cancelTweens() {
+  auto& tweens = engine().tweens();
+  // Cancelling may call an onCancel that makes new tweens; those are left to run.
+  std::vector<eng::TweenId> ids;
+  ids.swap(tweens_);
+  for (auto id : ids) tweens.cancel(id);
+  pausedTweens_.clear();
+}
+
 void GameScene::pauseTweens() {
   prune();
   auto& tweens = engine().tweens();

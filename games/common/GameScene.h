@@ -164,6 +164,10 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
                          eng::TweenOptions options = {});
   void cancelTimer(eng::TimerId& id);
   void cancelTween(eng::TweenId& id);
+  // Cancels every tween made through tweenTo/tweenFrom that still runs or waits (paused ones
+  // too, whatever their tag); the tweens of the rest of the app (the menu, the experience
+  // bar) go on.
+  void cancelTweens();
   // Pauses every running tween of the scene (the options overlay); resumeTweens resumes
   // exactly those.
   void pauseTweens();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +15,7 @@
 #include "tests/common/TempDir.h"
 #include "app/fileHandler.h"
 #include "engine/core/Log.h"
+#include "engine/files/DiskOps.h"
 
 namespace lumora {
 
@@ -240,6 +243,43 @@ TEST(FileHandlerSafety, FailedWriteKeepsTheValueForTheRun) {
   store.setValue("busy", "new");
   EXPECT_EQ(store.getValue("busy", "d"), "new");
   EXPECT_TRUE(fs::is_directory(dir / "busy.txt"));
+}
+
+// A default written because its key was read is not synced (losing it to a power cut costs
+// nothing: the next read writes it again); a value someone set is, file and folder. Both stay
+// atomic, through a temporary file renamed over the target.
+TEST(FileHandlerSafety, OnlyValuesSomeoneSetAreSynced) {
+  TempDir dir;
+  FileHandler store(dir.path());
+  std::string ops;
+  eng::setDiskOpHook([&](eng::DiskOp op, std::string_view) {
+    ops += eng::diskOpName(op);
+    ops += ";";
+    return true;
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    const char* ops;
+  };
+  const std::vector<Step> steps = {
+      {"first read writes its default", [&] { store.getValue("mute", false); }, "write;rename;"},
+      {"a cached read writes nothing", [&] { store.getValue("mute", true); }, ""},
+      {"a set value is synced", [&] { store.setValue("mute", true); }, "write;sync;rename;sync folder;"},
+      {"setting the default's own value is synced too", [&] { store.setValue("exp_1", 0); },
+       "write;sync;rename;sync folder;"},
+  };
+  for (const auto& step : steps) {
+    ops.clear();
+    step.run();
+    EXPECT_EQ(ops, step.ops) << step.what;
+  }
+  eng::setDiskOpHook({});
+  // The unsynced default is a real stored value: a new store (a restart) reads it back.
+  EXPECT_EQ(dir.read("mute.txt"), "true");
+  store.getValue("volume", 7);
+  FileHandler again(dir.path());
+  EXPECT_EQ(again.getValue("volume", 3).number(), 7);
 }
 
 }  // namespace

@@ -267,6 +267,56 @@ TEST_F(AudioTest, ReleaseWhilePlayingReportsStoppedAndForgetsTheClip) {
   a.release(Sound{});  // so is releasing nothing
 }
 
+// A clip loaded again after its release comes from the decoded cache; the cache keeps to
+// its budget (clips and bytes), the least recently loaded first out, and a clip that is still
+// loaded plays on whatever the cache dropped.
+TEST_F(AudioTest, ReleasedClipsStayDecodedWithinTheBudget) {
+  writeWav(assets() / "sounds" / "clip400.wav", 400);
+  Audio& a = audio();
+  auto decodes = [&] { return a.decodedCacheStats().decodes; };
+
+  Sound first = a.loadSound("sounds/clip1500.wav");
+  ASSERT_TRUE(first);
+  a.release(first);
+  const auto afterOne = decodes();
+  Sound again = a.loadSound("sounds/clip1500.wav");
+  EXPECT_EQ(decodes(), afterOne) << "decoded again after its release";
+  EXPECT_NE(again.id, first.id);
+  EXPECT_NEAR(again.durationMs, 1500, 0.5);
+  EXPECT_EQ(a.sourceFile(again), (assets() / "sounds/clip1500.wav").string());
+  Outcome out;
+  a.play(again, recordTo(out));
+  runFor(1600);
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_TRUE(out.completed);
+  // Music is not kept: each load decodes.
+  a.release(a.loadStream("sounds/clip100.wav"));
+  a.release(a.loadStream("sounds/clip100.wav"));
+  EXPECT_EQ(decodes(), afterOne + 2);
+
+  // Two clips at most: loading a third drops the least recently loaded (clip1500).
+  a.setDecodedCacheBudget(2, Audio::kDecodedBytes);
+  a.release(a.loadSound("sounds/clip100.wav"));
+  a.release(a.loadSound("sounds/clip400.wav"));
+  EXPECT_EQ(a.decodedCacheStats().clips, 2u);
+  auto before = decodes();
+  a.release(a.loadSound("sounds/clip400.wav"));
+  EXPECT_EQ(decodes(), before) << "the newest clip was dropped";
+  a.release(a.loadSound("sounds/clip1500.wav"));
+  EXPECT_EQ(decodes(), before + 1) << "the oldest clip was kept";
+
+  // A byte budget below one clip keeps nothing, yet the loaded clip still plays to its end.
+  const std::size_t small = a.decodedCacheStats().bytes / 4;
+  a.setDecodedCacheBudget(Audio::kDecodedClips, small);
+  EXPECT_LE(a.decodedCacheStats().bytes, small);
+  Sound held = a.loadSound("sounds/clip1500.wav");
+  EXPECT_LE(a.decodedCacheStats().bytes, small);
+  Outcome heldOut;
+  a.play(held, recordTo(heldOut));
+  runFor(1600);
+  EXPECT_TRUE(heldOut.completed);
+}
+
 TEST_F(AudioTest, PauseHoldsTheRemainingTime) {
   Audio& a = audio();
   Sound clip = a.loadSound("sounds/clip1500.wav");

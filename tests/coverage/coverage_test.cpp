@@ -139,6 +139,23 @@ const Visit kVisits[] = {
     {"sticker book", [](Tour& t) { t.app->qel.showStickers(); watch(t, 3000); }},
     {"fish tank", [](Tour& t) { t.app->qel.showFishTank(); watch(t, 3000); }},
     {"baby animals room", [](Tour& t) { t.app->qel.showBabyAnimal(); watch(t, 3000); }},
+    {"multiplication baseball to bat and back",
+     [](Tour& t) {
+       t.settings().setValue("exp_1", 0);
+       ASSERT_TRUE(t.enter("multiplybaseball"));
+       for (int i = 0; i < 6; ++i) {
+         watch(t, 4500);  // the board (the first time), the pictures and dots, the buttons
+         t.driver->tapName("answer1");
+         watch(t, 1000);
+       }
+       watch(t, 11000);  // the board rises, the at-bat's intro
+       for (int pitch = 0; pitch < 4; ++pitch) {
+         t.driver->tapName("swingButton");
+         watch(t, 1500);
+         t.driver->tapName("swingButton");
+         watch(t, 8000);
+       }
+     }},
     {"celebrations",
      [](Tour& t) {
        auto group = eng::newGroup(&t.engine().sceneLayer());

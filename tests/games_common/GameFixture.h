@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,16 @@ struct GameFixture {
     for (std::size_t at = script.find("$OUT"); at != std::string::npos; at = script.find("$OUT", at + out.size()))
       script.replace(at, 4, out);
     return driver->runScript(script);
+  }
+
+  // Plays a script file (as runScriptFile) and checks that it ran to its end and wrote each
+  // named screenshot as a picture.
+  ::testing::AssertionResult playsScript(const std::filesystem::path& file, std::initializer_list<const char*> shots) {
+    eng::ScriptResult r = runScriptFile(file);
+    if (!r.ok) return ::testing::AssertionFailure() << file.filename() << " line " << r.line << ": " << r.message;
+    for (const char* name : shots)
+      if (!isPng(shotsDir() / name)) return ::testing::AssertionFailure() << "no picture " << name;
+    return ::testing::AssertionSuccess();
   }
 
   // What a game could leave behind: display objects on the stage, live timers and tweens.

@@ -2,6 +2,8 @@
 // virtual clock from the menu's tile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "games/language/punctuation/punctuation.h"
 #include "tests/games_common/GameFixture.h"
 
@@ -45,6 +47,15 @@ struct PunctuationFixture : test::GameFixture {
     std::size_t placed = p->placedParts().size();
     tap(tile(true));
     return runUntil([&] { return p->placedParts().size() > placed && !p->crane().busy(); }, 15000);
+  }
+  // Answers floor after floor until the house is complete and its celebration has begun.
+  bool finishHouse() {
+    for (std::size_t floor = 0; floor < p->house().size() + 1; ++floor) {
+      if (g->celebrating()) return true;
+      if (!answer()) return false;
+      run(100);
+    }
+    return g->celebrating();
   }
 };
 
@@ -140,6 +151,94 @@ TEST(PunctuationPlay, AFinishedHouseGivesExperienceAndTheStreetSlides) {
   EXPECT_GE(f.g->streetTiles(), 2u);
   EXPECT_EQ(f.p->floorIndex(), 0u);
   ASSERT_TRUE(f.runUntil([&] { return f.p->answersEnabled(); }, 3000));
+}
+
+// Sentences and houses run apart: a house may end in mid-sentence or on a sentence's last mark.
+// Either way the next house begins once the street has slid 360 more to the left.
+TEST(PunctuationPlay, HousesGoOnWhereverTheSentenceStandsAndEachSlidesTheStreet) {
+  PunctuationFixture f;
+  f.settings().setValue("exp_1", 0);
+  ASSERT_TRUE(f.start());
+  const float x0 = f.g->street()->x;
+  const std::size_t sentences = f.p->sentences().size();
+  bool seenMid = false, seenEnd = false;
+  int houses = 0;
+  while (houses < 4 || !(seenMid && seenEnd)) {
+    ASSERT_LT(houses, 10) << "no house ended " << (seenMid ? "on a last mark" : "in mid-sentence");
+    SCOPED_TRACE("house " + std::to_string(houses + 1));
+    ASSERT_TRUE(f.finishHouse());
+    ++houses;
+    const std::size_t sentence = f.p->sentenceIndex(), blank = f.p->blankIndex();
+    const bool mid = blank < f.p->blanks().size();
+    (mid ? seenMid : seenEnd) = true;
+    // The celebration: the finished sentence is not read and does not move on meanwhile.
+    f.run(6900);
+    EXPECT_EQ(f.p->sentenceIndex(), sentence);
+    EXPECT_TRUE(f.p->tiles().empty());
+    const float target = x0 - PunctuationGame::kSlide * static_cast<float>(houses);
+    ASSERT_TRUE(f.runUntil([&] { return f.g->street()->x <= target + 0.01f; }, 1500));
+    EXPECT_FLOAT_EQ(f.g->street()->x, target);
+    // Right as the slide ends: the same sentence's next mark, or at once the next sentence.
+    EXPECT_EQ(f.p->floorIndex(), 0u);
+    EXPECT_TRUE(f.p->placedParts().empty());
+    ASSERT_EQ(f.p->tiles().size(), 4u);
+    if (mid) {
+      EXPECT_EQ(f.p->sentenceIndex(), sentence);
+      EXPECT_EQ(f.p->blankIndex(), blank);
+    } else {
+      EXPECT_EQ(f.p->sentenceIndex(), (sentence + 1) % sentences);
+      EXPECT_EQ(f.p->blankIndex(), 0u);
+    }
+    EXPECT_EQ(f.p->tiles()[0]->actualAnswer, f.p->blanks()[f.p->blankIndex()]->text);
+    EXPECT_FALSE(f.p->answersEnabled()) << "not before the prompt";
+    f.run(2000);
+    EXPECT_FALSE(f.p->answersEnabled());
+    ASSERT_TRUE(f.runUntil([&] { return f.p->answersEnabled(); }, 400));
+  }
+  EXPECT_EQ(f.settings().getValue("exp_1", 0).text(), std::to_string(2 * houses));
+  EXPECT_GE(f.g->streetTiles(), 2u);
+}
+
+TEST(PunctuationScene, EachFinishedHouseCountsOnePlayOfALessonPlan) {
+  PunctuationFixture f;
+  f.settings().setValue("exp_1", 0);
+  f.lesson().plan = {{"punctuation", 2, 0}, {"numbers", 1, 0}};
+  f.lesson().idx = 1;
+  f.lesson().nextLesson();
+  ASSERT_TRUE(f.runUntil([&] { return f.atRest("punctuation"); }, 3000));
+  f.g = f.game<PunctuationGame>("punctuation");
+  ASSERT_NE(f.g, nullptr);
+  f.p = f.g->punctuationPlay();
+  ASSERT_NE(f.p, nullptr);
+  f.run(1000);
+  EXPECT_EQ(f.lesson().plan[0].played, 0) << "showing the scene counts nothing";
+  for (int house = 1; house <= 2; ++house) {
+    ASSERT_TRUE(f.finishHouse()) << house;
+    EXPECT_EQ(f.lesson().plan[0].played, house - 1) << "not before the celebration ends";
+    f.run(7100);
+    EXPECT_EQ(f.lesson().plan[0].played, house);
+    EXPECT_EQ(f.scenes().currentName(), "punctuation");
+  }
+  // The third house is past the plan's two plays: the plan moves on.
+  ASSERT_TRUE(f.finishHouse());
+  f.run(7100);
+  EXPECT_EQ(f.lesson().plan[0].played, 3);
+  EXPECT_TRUE(f.runUntil([&] { return f.atRest("numbers"); }, 3000));
+}
+
+TEST(PunctuationScene, TheHeadlessScriptFromTheMenuTileBuildsTwoHouses) {
+  PunctuationFixture f;
+  f.settings().setValue("exp_1", 0);
+  ASSERT_TRUE(f.playsScript(std::filesystem::path(LUMORA_TEST_DATA) / "punctuation_from_menu.script",
+                            {"punctuation_sentence.png", "punctuation_tip.png", "punctuation_hook.png",
+                             "punctuation_lift.png", "punctuation_house.png", "punctuation_street.png",
+                             "punctuation_contraction.png", "punctuation_second.png"}));
+  auto results = f.results("punctuation");
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.back().second, 1) << "one wrong tap";
+  // Two houses: two floors and three.
+  EXPECT_EQ(results.back().first, 5);
+  EXPECT_EQ(f.settings().getValue("exp_1", 0).text(), "4");
 }
 
 TEST(PunctuationScene, AHundredVisitsLeaveNothingBehind) {

@@ -10,6 +10,9 @@
 
 #include "app/ui.h"
 #include "engine/display/Display.h"
+#include "engine/display/Shapes.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsService.h"
 #include "games/common/OptionsOverlay.h"
 #include "games/language/suffixes/suffixes.h"
 #include "tests/games_common/GameFixture.h"
@@ -76,6 +79,14 @@ struct SuffixesFixture : test::GameFixture {
     return n;
   }
   bool optionsOpen() { return g->options()->isOpen(); }
+  // The explosions' bits now in the scene.
+  std::vector<eng::Circle*> bits() {
+    std::vector<eng::Circle*> out;
+    for (const auto& c : g->view()->children()) {
+      if (auto* circle = dynamic_cast<eng::Circle*>(c.get()); circle && circle->name == "particle") out.push_back(circle);
+    }
+    return out;
+  }
   void tapOptions() { driver->tapName(OptionsOverlay::kButtonName); }
 };
 
@@ -250,6 +261,45 @@ TEST(SuffixesPlay, TheFirstLandingLosesTheRoundAndRecordsNothing) {
   EXPECT_EQ(f.g->nextRootIndex(), 5);
   EXPECT_EQ(f.results("suffixes").size(), 1u);
   EXPECT_EQ(f.wrong(), 0);
+}
+
+TEST(SuffixesPlay, ExplosionsThrowSixteenBitsThatMeetNothingAndGoAway) {
+  SuffixesFixture f;
+  ASSERT_TRUE(f.start());
+  auto& world = eng::physicsOf(f.engine());
+  const std::size_t bodies = world.bodyCount();
+  auto a = f.find(true);
+  f.tap(a);
+  ASSERT_TRUE(f.runUntil([&] { return !f.bits().empty(); }, 600));
+  auto bits = f.bits();
+  ASSERT_EQ(bits.size(), 16u);
+  EXPECT_EQ(world.bodyCount(), bodies + 16);
+  const suffixes::Rgb c = suffixes::asteroidColour(a->r);
+  for (auto* bit : bits) {
+    EXPECT_GE(bit->radius(), 8);
+    EXPECT_LE(bit->radius(), 16);
+    EXPECT_NEAR(bit->fillColor().r, c.r / 255, 0.01);
+    EXPECT_NEAR(bit->fillColor().g, c.g / 255, 0.01);
+    EXPECT_NEAR(bit->fillColor().a, 1, 0.01);
+    auto body = world.bodyOf(bit);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->type(), eng::BodyType::Dynamic);
+  }
+  // 500 ms later they shrink away over 1800 ms, bodies and all.
+  f.driver->advance(2400);
+  EXPECT_TRUE(f.bits().empty());
+  EXPECT_EQ(world.bodyCount(), bodies);
+
+  // A landing blows up all four, in red or amber at half opacity.
+  ASSERT_TRUE(f.runUntil([&] { return f.g->lost(); }, 30000));
+  bits = f.bits();
+  EXPECT_EQ(bits.size(), 64u);
+  for (auto* bit : bits) {
+    const auto& fill = bit->fillColor();
+    EXPECT_NEAR(fill.r, 1, 0.01);
+    EXPECT_TRUE(std::abs(fill.g) < 0.01 || std::abs(fill.g - 200 / 255.f) < 0.01) << fill.g;
+    EXPECT_NEAR(fill.a, 0.5, 0.01);
+  }
 }
 
 TEST(SuffixesPlay, TheNextSuffixComesFromTheHighestSlotWithinReach) {

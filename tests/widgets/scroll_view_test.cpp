@@ -247,3 +247,32 @@ TEST_F(ScrollViewTest, RemovedViewStopsItsFrameHook) {
   EXPECT_TRUE(weak.expired());
   engine.advance(200);  // the hook finds the view gone and removes itself
 }
+
+// A view whose scene is hidden does no per-frame work: a scroll under way waits and goes on
+// once it shows again. At rest the extent follows the content when a child comes or goes.
+TEST_F(ScrollViewTest, AHiddenViewWaitsAndTheExtentFollowsItsContent) {
+  makeView();
+  view->scrollToPosition(-700, 600);
+  engine.sceneLayer().isVisible = false;
+  engine.advance(1000);
+  EXPECT_FLOAT_EQ(pos(), 0) << "a hidden view moved";
+  engine.sceneLayer().isVisible = true;
+  engine.advance(700);
+  EXPECT_FLOAT_EQ(pos(), -700);
+
+  // A child added at rest lengthens the content the next frame, even one added while hidden.
+  engine.sceneLayer().isVisible = false;
+  auto added = eng::newRect(nullptr, 0, 1990, 10, 10);
+  view->insert(added);
+  engine.step();
+  EXPECT_FLOAT_EQ(view->motion().content(), 1000);
+  engine.sceneLayer().isVisible = true;
+  engine.step();
+  EXPECT_FLOAT_EQ(view->motion().content(), 1995);
+  // Taking it away again shortens the content and pulls the resting position back inside.
+  view->setContentPosition(0, -1695);
+  added->removeSelf();
+  engine.step();
+  EXPECT_FLOAT_EQ(view->motion().content(), 1000);
+  EXPECT_FLOAT_EQ(pos(), -700);
+}

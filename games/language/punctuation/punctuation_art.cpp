@@ -72,6 +72,17 @@ PixelImage paintRope(int w, int h) {
   return img;
 }
 
+// The rope's mask: white (shown) below the boom's tip, fading in over its first rows.
+PixelImage paintRopeMask(int w, int h) {
+  PixelImage img(w, h);
+  const int fade = std::max(1, h / 50);
+  for (int y = 0; y < h; ++y) {
+    const float a = std::min(1.f, static_cast<float>(y + 1) / static_cast<float>(fade));
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, Color(1, 1, 1, a));
+  }
+  return img;
+}
+
 PixelImage paintCarrier(bool small, int w, int h) {
   PixelImage img(w, h);
   const Color rope = rgb(70, 60, 50);
@@ -150,7 +161,7 @@ bool drawn(std::string_view path) {
   if (!startsWith(path, kDir)) return false;
   std::string_view n = path.substr(kDir.size());
   Part p;
-  return n == "crane.png" || n == "crane_tyre.png" || n == "crane_hook.png" || n == "crane_long_roop.png" ||
+  return n == "crane.png" || n == "crane_tyre.png" || n == "crane_hook.png" || n == "crane_long_roop.png" || n == "crane_mask.png" ||
          n == "crane_triangle_roop.png" || n == "crane_triangle_roop_2.png" || n == "empty_box.png" ||
          n == "hint_box.png" || partOf(path, p);
 }
@@ -162,6 +173,7 @@ PixelImage paint(std::string_view path, int w, int h) {
   if (n == "crane_tyre.png") return paintTyre(w, h);
   if (n == "crane_hook.png") return paintHook(w, h);
   if (n == "crane_long_roop.png") return paintRope(w, h);
+  if (n == "crane_mask.png") return paintRopeMask(w, h);
   if (n == "crane_triangle_roop.png") return paintCarrier(false, w, h);
   if (n == "crane_triangle_roop_2.png") return paintCarrier(true, w, h);
   if (n == "empty_box.png") return paintBox(w, h);

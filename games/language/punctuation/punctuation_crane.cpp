@@ -11,6 +11,7 @@ namespace {
 constexpr float kBodyW = 563, kBodyH = 530, kTyre = 77, kTyreY = 255;
 constexpr float kRopeW = 25.2f, kRopeH = 378, kHookW = 33.5f, kHookH = 84, kCarrierW = 73.5f, kCarrierH = 59.5f;
 constexpr float kRopeX = 264, kRopeY = -55, kCarrierBelow = 68;
+constexpr float kMaskW = 60, kMaskH = 900, kMaskTop = -100;
 constexpr double kCarrierMs = 100, kPickLiftMs = 200, kDropLiftMs = 100;
 }  // namespace
 
@@ -52,8 +53,12 @@ std::shared_ptr<Crane> Crane::init(App& app) {
   c->ropeGroup_ = eng::newGroup(ropeAndHook.get());
   c->ropeGroup_->x = kRopeX;
   c->ropeGroup_->y = kRopeY;
-  // Only the stretch of rope below the boom's tip shows.
-  c->ropeGroup_->setClipRect(eng::Bounds{-kRopeW, -100, kRopeW * 2, 2000});
+  // Only the stretch of rope below the boom's tip shows: the mask's top edge lies there and it
+  // reaches below the deepest drop.
+  auto mask = eng::newImage(nullptr, "images/punctuation/crane_mask.png", kMaskW, kMaskH);
+  c->ropeGroup_->setMask(mask);
+  c->ropeGroup_->maskY = kMaskTop + kMaskH / 2;
+  c->ropeGroup_->isHitTestMasked = false;
   c->rope_ = eng::newImage(c->ropeGroup_.get(), "images/punctuation/crane_long_roop.png", kRopeW, kRopeH);
   c->rope_->y = kRopeRestY;
   c->hook_ = eng::newGroup(ropeAndHook.get());

@@ -113,6 +113,64 @@ House builtInHouse() {
   return {floor("base", 210, 154, 0.7f, -52, 0, 0), floor("roof", 257, 146, 0.65f, -12, 6, -146)};
 }
 
+std::optional<PunctuationSentence> sentenceOf(const Json& r) {
+  if (!r.is_object() || !r.contains("textData") || !r["textData"].is_array()) return std::nullopt;
+  PunctuationSentence s;
+  if (r.contains("soundId")) {
+    if (!r["soundId"].is_string() || r["soundId"].get<std::string>().empty()) return std::nullopt;
+    s.soundId = r["soundId"].get<std::string>();
+  }
+  // The sound id names a voice clip: no path separators.
+  if (s.soundId.find_first_of("/\\.") != std::string::npos) return std::nullopt;
+  bool anyMark = false;
+  for (const auto& t : r["textData"]) {
+    auto tok = tokenOf(t);
+    if (!tok) return std::nullopt;
+    anyMark = anyMark || isMark(tok->text);
+    s.textData.push_back(*tok);
+  }
+  if (!anyMark) return std::nullopt;
+  return s;
+}
+
+std::optional<House> houseOf(const Json& r) {
+  if (!r.is_array() || r.empty()) return std::nullopt;
+  House h;
+  for (const auto& f : r) {
+    auto floor = floorOf(f);
+    if (!floor) return std::nullopt;
+    h.push_back(*floor);
+  }
+  return h;
+}
+
+// Reads the list `key` of a table ("sentences", "houses"): each row that `rowOf` accepts, in
+// order; a row it refuses is skipped with a log line. Without a usable row the table holds the
+// built-in one.
+template <class Row>
+std::vector<Row> readRows(std::string_view json, const char* key, const char* rowName,
+                          std::optional<Row> (*rowOf)(const Json&), Row (*builtIn)()) {
+  std::vector<Row> out;
+  const std::string table = std::string("punctuation ") + key;
+  auto doc = eng::parseJson(json, table);
+  if (doc && doc->is_object() && doc->contains(key) && (*doc)[key].is_array()) {
+    const auto& rows = (*doc)[key];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      auto row = rowOf(rows[i]);
+      if (!row) {
+        eng::logLine(std::string("punctuation: ") + rowName + " row " + std::to_string(i + 1) +
+                     " cannot be used; skipped");
+        continue;
+      }
+      out.push_back(std::move(*row));
+    }
+  } else {
+    eng::logLine(std::string("punctuation: the ") + rowName + " table has no list of " + key);
+  }
+  if (out.empty()) out.push_back(builtIn());
+  return out;
+}
+
 }  // namespace
 
 const std::vector<std::string>& markList() {
@@ -126,74 +184,11 @@ bool isMark(std::string_view text) {
 }
 
 std::vector<PunctuationSentence> parseSentences(std::string_view json) {
-  std::vector<PunctuationSentence> out;
-  auto doc = eng::parseJson(json, "punctuation sentences");
-  if (doc && doc->is_object() && doc->contains("sentences") && (*doc)["sentences"].is_array()) {
-    const auto& rows = (*doc)["sentences"];
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const auto& r = rows[i];
-      PunctuationSentence s;
-      bool ok = r.is_object() && r.contains("textData") && r["textData"].is_array();
-      if (ok && r.contains("soundId")) {
-        ok = r["soundId"].is_string() && !r["soundId"].get<std::string>().empty();
-        if (ok) s.soundId = r["soundId"].get<std::string>();
-      }
-      bool anyMark = false;
-      if (ok) {
-        for (const auto& t : r["textData"]) {
-          auto tok = tokenOf(t);
-          if (!tok) {
-            ok = false;
-            break;
-          }
-          anyMark = anyMark || isMark(tok->text);
-          s.textData.push_back(*tok);
-        }
-      }
-      // The sound id names a voice clip: no path separators.
-      ok = ok && anyMark && s.soundId.find_first_of("/\\.") == std::string::npos;
-      if (!ok) {
-        eng::logLine("punctuation: sentence row " + std::to_string(i + 1) + " cannot be used; skipped");
-        continue;
-      }
-      out.push_back(std::move(s));
-    }
-  } else {
-    eng::logLine("punctuation: the sentence table has no list of sentences");
-  }
-  if (out.empty()) out.push_back(builtInSentence());
-  return out;
+  return readRows<PunctuationSentence>(json, "sentences", "sentence", sentenceOf, builtInSentence);
 }
 
 std::vector<House> parseHouses(std::string_view json) {
-  std::vector<House> out;
-  auto doc = eng::parseJson(json, "punctuation houses");
-  if (doc && doc->is_object() && doc->contains("houses") && (*doc)["houses"].is_array()) {
-    const auto& rows = (*doc)["houses"];
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      House h;
-      bool ok = rows[i].is_array() && !rows[i].empty();
-      if (ok) {
-        for (const auto& f : rows[i]) {
-          auto floor = floorOf(f);
-          if (!floor) {
-            ok = false;
-            break;
-          }
-          h.push_back(*floor);
-        }
-      }
-      if (!ok) {
-        eng::logLine("punctuation: house row " + std::to_string(i + 1) + " cannot be used; skipped");
-        continue;
-      }
-      out.push_back(std::move(h));
-    }
-  } else {
-    eng::logLine("punctuation: the house table has no list of houses");
-  }
-  if (out.empty()) out.push_back(builtInHouse());
-  return out;
+  return readRows<House>(json, "houses", "house", houseOf, builtInHouse);
 }
 
 std::vector<PunctuationSentence> loadSentences(eng::Files& files) {

@@ -284,9 +284,11 @@ void PunctuationPlay::layTiles() {
   std::vector<HousePart> parts = floor.partPrms;
   while (parts.size() < 4) parts.push_back(floor.partPrms.front());
   app().qel.shuffle(parts);
+  int wrongName = 2;
   for (std::size_t i = 0; i < 4; ++i) {
     auto t = makeTile(parts[i], options[i].mark, false);
-    t->name = "tile" + std::to_string(i + 1);
+    // Scripts find the right tile by its name: "tile1"; the others are "tile2".."tile4".
+    t->name = "tile" + std::to_string(options[i].right ? 1 : wrongName++);
     t->x = static_cast<float>(app().screenMiddleX + kSlotX[i]);
     t->y = static_cast<float>(app().screenMiddleY + kTilesBelow);
     t->isAnswer = options[i].right;

@@ -10,7 +10,7 @@
 // after the tiles (200 ms after a reading or a house) and the tiles answer 2000 ms after the
 // prompt; a finished sentence is read and the next comes 5000 ms later.
 //
-// Names (tests and scripts): "tile1".."tile4" by slot.
+// Names (tests and scripts): "tile1" is the right tile, "tile2".."tile4" the others, left to right.
 #include <memory>
 #include <string>
 #include <vector>

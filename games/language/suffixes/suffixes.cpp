@@ -473,6 +473,7 @@ void SuffixesGame::explode(float x, float y, const suffixes::Rgb* colour) {
                b->removeSelf();
              }});
   }
+  keepControlsOnTop();
 }
 
 }  // namespace lumora
