@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/native/DeviceInfo.h"
 #include "engine/timer/Timer.h"
+#include "records/account.h"
 #include "records/cloud.h"
 #include "records/kids.h"
 #include "records/profile.h"
@@ -123,6 +124,7 @@ void App::connectScreens() {
   g.targets.switchUser = [this] { core.profile->switchUsers(); };
   g.targets.kidsView = [this] { core.kids->showView(); };
   g.targets.credits = [this] { qel.showCredits(); };
+  g.targets.account = [this] { account::show(*this); };
   Fish::install(*this);
   installBabyAnimals(*this);
   installStickerBook(*this);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 #include "app/App.h"
 #include "app/core.h"
@@ -50,6 +51,7 @@ constexpr PageButton kPageButtons[] = {
     {"Set PIN", "pin", false},
     {"Music", "music", false},
     {"More", "about", false},
+    {"Account", "account", false},
 };
 
 // Runs a callback from an event, logging and absorbing any failure.
@@ -502,23 +504,22 @@ void Grownups::tellOfDamagedResults() {
 void Grownups::addPageButtons(eng::Group& page) {
   const float mx = static_cast<float>(app_.screenMiddleX);
   const float my = static_cast<float>(app_.screenMiddleY);
-  // Three large buttons 340 apart; under them three small ones 225 apart; the last two small
-  // ones centred between those.
+  // Three large buttons 340 apart; under them two rows of three small ones 225 apart.
   const float rowY[3] = {my - 195, my + 85, my + 265};
   int small = 0;
-  for (int i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < std::size(kPageButtons); ++i) {
     const PageButton& pb = kPageButtons[i];
     float size = pb.large ? 200 : 100, pressed = pb.large ? 196 : 98;
     float x, y;
     if (pb.large) {
-      x = mx + static_cast<float>(i - 1) * 340;
+      x = mx + (static_cast<float>(i) - 1) * 340;
       y = rowY[0];
     } else if (small < 3) {
       x = mx + static_cast<float>(small - 1) * 225;
       y = rowY[1];
       ++small;
     } else {
-      x = mx + (small == 3 ? -112.5f : 112.5f);
+      x = mx + static_cast<float>(small - 4) * 225;
       y = rowY[2];
       ++small;
     }
@@ -554,6 +555,8 @@ void Grownups::addPageButtons(eng::Group& page) {
         guarded("music", [this] { toggleMusic(); });
       else if (caption == "More")
         open(targets.credits, "credits");
+      else if (caption == "Account")
+        open(targets.account, "Account");
     };
     auto button = app_.ui.newButton(o);
     button->x = x;

@@ -1,6 +1,6 @@
 #pragma once
 // The grown-ups' area: the hold gate of the menu's grown-ups and rate buttons, the PIN gate,
-// the grown-ups' page with its eight buttons, the Set PIN, Clear PIN and confirm dialogs,
+// the grown-ups' page with its nine buttons, the Set PIN, Clear PIN and confirm dialogs,
 // the music switch, and the help page it opens (app/help.h).
 //
 //   auto grownups = std::make_unique<Grownups>(app);
@@ -121,6 +121,7 @@ class Grownups {
     std::function<void()> switchUser;      // profile: Switch User
     std::function<void()> credits;         // qel: the credits page
     std::function<void()> kidsView;        // kids: the current child's own page (showKidsView)
+    std::function<void()> account;         // cloud: linking and unlinking the account
   };
   Targets targets;
 

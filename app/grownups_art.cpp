@@ -107,6 +107,13 @@ void drawGlyph(PixelImage& img, std::string_view s) {
     box(39, 26, 45, 70, 2);
     box(73, 18, 79, 62, 2);
     box(39, 20, 79, 30, 2);
+  } else if (s == "account") {  // a grown-up joined to a cloud: the linked account
+    fillCircle(img, 40 * u, 44 * u, 16 * u, kWhite);
+    fillCircle(img, 58 * u, 38 * u, 20 * u, kWhite);
+    fillCircle(img, 72 * u, 48 * u, 12 * u, kWhite);
+    box(26, 46, 82, 60, 7);
+    strokeCircle(img, 42 * u, 72 * u, 7 * u, 4 * u, kWhite);
+    strokeCircle(img, 58 * u, 72 * u, 7 * u, 4 * u, kWhite);
   } else if (s == "about") {  // "more": three dots
     dot(28, 50, 8);
     dot(50, 50, 8);
@@ -119,6 +126,7 @@ bool isOurs(std::string_view path) {
       "images/parents/progress.png", "images/parents/lesson.png", "images/parents/profile.png",
       "images/parents/switch.png",   "images/parents/help.png",   "images/parents/pin.png",
       "images/parents/music.png",    "images/parents/about.png",  "images/parents/email.png",
+      "images/parents/account.png",
       "images/more/dialog.png",      "images/more/circle.png",    "images/ui/threeseconds.png",
       "images/button_blue.png",      "images/core/bg.jpg"};
   for (const char* p : kPaths)
@@ -164,7 +172,8 @@ PixelImage draw(std::string_view path, int width, int height) {
     static const std::pair<const char*, Color> kColours[] = {
         {"progress", rgb(90, 185, 80)}, {"lesson", rgb(240, 150, 40)}, {"profile", rgb(150, 90, 210)},
         {"switch", rgb(40, 170, 170)},  {"help", rgb(60, 140, 230)},   {"pin", rgb(50, 90, 170)},
-        {"music", rgb(230, 80, 130)},   {"about", rgb(230, 180, 40)}};
+        {"music", rgb(230, 80, 130)},   {"about", rgb(230, 180, 40)},
+        {"account", rgb(70, 160, 120)}};
     Color base = rgb(120, 120, 120);
     for (const auto& [name, c] : kColours)
       if (s == name) base = c;

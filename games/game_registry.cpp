@@ -23,6 +23,7 @@
 #include "games/language/punctuation/punctuation.h"
 #include "games/science/clockandtime/clockandtime.h"
 #include "games/language/verbs/verbs.h"
+#include "games/language/synonyms/synonyms.h"
 #include "games/math/money/money.h"
 #include "games/language/suffixes/suffixes.h"
 
@@ -57,6 +58,8 @@ void registerGameScenes(App& app) {
 
   VerbsGame::registerScene(app);
   MoneyGame::registerScene(app);
+
+  SynonymsGame::registerScene(app);
 
   registerStandinGames(app);
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/LocalTime.h"
 #include "engine/data/Md5.h"
+#include "engine/files/Files.h"
 #include "engine/native/NativeUi.h"
 #include "records/cloudManager.h"
 #include "records/cloud_reply.h"
@@ -84,6 +85,8 @@ std::optional<std::int64_t> wholeNumber(const eng::Json& v) {
 CloudReply CloudReply::read(const eng::Response& response, bool mayMerge) {
   CloudReply r;
   r.text = response.body;
+  r.status = response.status;
+  r.timedOut = response.timedOut;
   // The server's error text starts with "Error:". Anywhere else the words may be data (a
   // child may be named "Error: x"), so a reply that reads as JSON is read as JSON.
   const auto first = response.body.find_first_not_of(" \t\r\n");
@@ -143,7 +146,10 @@ void Cloud::bind(App& app) {
 void Cloud::init(SyncAccount& account, const std::string& baseAddress) {
   account_ = &account;
   if (app_ && account.email.empty() && account.mobileToken.empty()) {
-    SyncAccountFile(app_->fileHandler.documentsDir()).load(account);
+    // The mappings of a link kept from before they were marked with their account are this
+    // account's own.
+    if (SyncAccountFile(app_->fileHandler.documentsDir()).load(account) && manager_)
+      manager_->adoptAccount(account.email, true);
   }
   if (!baseAddress.empty()) {
     baseAddress_ = baseAddress;
@@ -272,11 +278,13 @@ std::function<void(const eng::Response&)> Cloud::replyCallback(Handler handler, 
   };
 }
 
-void Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
-                Handler handler) {
+eng::RequestId Cloud::get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
+                          Handler handler) {
   auto done = replyCallback(std::move(handler), mayMerge);
   std::string url = baseAddress_ + path + "/?" + eng::formEncode(fields);
-  if (web_->get(std::move(url), {{"Content-Type", kFormType}}, timeoutMs, done) == 0) done(eng::Response{});
+  eng::RequestId id = web_->get(std::move(url), {{"Content-Type", kFormType}}, timeoutMs, done);
+  if (id == 0) done(eng::Response{});
+  return id;
 }
 
 void Cloud::post(const std::string& path, const Fields& fields, bool mayMerge, Handler handler) {
@@ -362,10 +370,10 @@ void Cloud::deleteStudent(int slot) {
        });
 }
 
-void Cloud::sendStats(const ResultRow& row) {
-  if (!ready()) return;
+bool Cloud::sendStats(const ResultRow& row, std::function<void(bool confirmed)> onReply) {
+  if (!ready()) return false;
   auto student = manager_->getCloudID(row.uid);
-  if (!student) return;  // stays in the outbox until the child is mapped
+  if (!student) return false;  // stays in the outbox until the child is mapped
   const std::string rowId = std::to_string(row.id);
   const std::string n = now();
   Fields fields{{"student", *student},
@@ -378,28 +386,59 @@ void Cloud::sendStats(const ResultRow& row) {
                 {"right", std::to_string(row.right)},
                 {"wrong", std::to_string(row.wrong)},
                 {"played", std::to_string(row.min_played)}};
-  post("/cloud/stats", fields, false, [this, row](const CloudReply& reply) {
+  post("/cloud/stats", fields, false, [this, row, onReply = std::move(onReply)](const CloudReply& reply) {
+    bool confirmed = false;
     if (reply.kind != CloudReply::Kind::Success) {
       logFailure("upload", reply);
-      return;
-    }
-    auto id = reply.json.find("id");
-    if (id == reply.json.end()) return;  // nothing confirmed: the row goes up again
-    auto confirmed = wholeNumber(*id);
-    if (!confirmed || *confirmed != row.id) {
-      eng::logLine("sync: upload: the server confirmed another row than the one sent; kept");
-      return;
-    }
-    manager_->deleteStatsIfUnchanged(row);
+    } else if (auto id = reply.json.find("id"); id != reply.json.end()) {
+      auto number = wholeNumber(*id);
+      if (!number || *number != row.id) {
+        eng::logLine("sync: upload: the server confirmed another row than the one sent; kept");
+      } else {
+        confirmed = manager_->deleteStatsIfUnchanged(row);
+      }
+    }  // a "success" without an id confirms nothing: the row goes up again
+    if (onReply) onReply(confirmed);
   });
+  return true;
 }
 
-void Cloud::syncStats() {
+void Cloud::syncStats() { uploadOutbox({}); }
+
+void Cloud::uploadOutbox(std::function<void(const SyncNowResult&)> done) {
   if (!ready()) return;
   if (Stats* s = stats()) {
     s->getStatsToSync([this](const ResultRow& r) { return manager_->addStatsFromSync(r); });
   }
-  for (const ResultRow& row : manager_->getStats()) sendStats(row);
+  // The tally of one pass: `done` runs when the last reply of the pass is in.
+  struct Tally {
+    SyncNowResult result;
+    int open = 0;
+    bool sending = true;
+    std::function<void(const SyncNowResult&)> done;
+    void check() {
+      if (sending || open > 0 || !done) return;
+      auto fn = std::move(done);
+      done = nullptr;
+      fn(result);
+    }
+  };
+  auto tally = std::make_shared<Tally>();
+  tally->done = std::move(done);
+  for (const ResultRow& row : manager_->getStats()) {
+    bool sent = sendStats(row, [tally](bool confirmed) {
+      --tally->open;
+      ++(confirmed ? tally->result.sent : tally->result.waiting);
+      tally->check();
+    });
+    if (sent) {
+      ++tally->open;
+    } else {
+      ++tally->result.waiting;
+    }
+  }
+  tally->sending = false;
+  tally->check();
 }
 
 void Cloud::getStats(int slot, const std::function<void(const std::string* reply)>& callback) {
@@ -448,5 +487,167 @@ void Cloud::getStats(int slot, const std::function<void(const std::string* reply
 }
 
 bool Cloud::addStats(const StatsWrite& write) { return manager_ && manager_->addStats(write); }
+
+// ---- Linking and unlinking ----
+
+namespace {
+
+constexpr size_t kMaxEmailBytes = 254;
+constexpr size_t kMaxTokenBytes = 1024;
+
+// A server text as the link form may show it: one short line, and never the token, should a
+// server ever echo what it was given.
+std::string linkShownText(const std::string& text, const std::string& token) {
+  std::string shown = shownText(text);
+  if (!token.empty()) {
+    for (size_t at = shown.find(token); at != std::string::npos; at = shown.find(token, at))
+      shown.replace(at, token.size(), "***");
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string Cloud::trimmedInput(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r\n";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string Cloud::checkEmail(const std::string& email) {
+  if (email.empty()) return "Please enter the account's e-mail.";
+  if (email.size() > kMaxEmailBytes) return "That e-mail is too long.";
+  if (hasControlCharacters(email)) return "That e-mail holds characters an e-mail cannot have.";
+  const auto at = email.find('@');
+  const bool oneAt = at != std::string::npos && email.find('@', at + 1) == std::string::npos;
+  const std::string domain = oneAt ? email.substr(at + 1) : std::string();
+  const auto dot = domain.find('.');
+  const bool shaped = oneAt && at > 0 && dot != std::string::npos && dot > 0 && domain.back() != '.' &&
+                      email.find_first_of(" \t") == std::string::npos;
+  if (!shaped) return "Please enter a whole e-mail, like name@example.org.";
+  return {};
+}
+
+std::string Cloud::checkToken(const std::string& token) {
+  if (token.empty()) return "Please enter the account's token.";
+  if (token.size() > kMaxTokenBytes) return "That token is too long.";
+  if (hasControlCharacters(token)) return "That token holds characters a token cannot have.";
+  return {};
+}
+
+void Cloud::link(const std::string& rawEmail, const std::string& rawToken,
+                 std::function<void(const LinkResult&)> done) {
+  auto answer = [&done](LinkOutcome outcome, std::string message) {
+    if (done) done(LinkResult{outcome, std::move(message)});
+  };
+  const std::string email = trimmedInput(rawEmail);
+  const std::string accountToken = trimmedInput(rawToken);
+  if (std::string why = checkEmail(email); !why.empty()) return answer(LinkOutcome::Invalid, why);
+  if (std::string why = checkToken(accountToken); !why.empty()) return answer(LinkOutcome::Invalid, why);
+  if (linkRequest_ != 0) return answer(LinkOutcome::Busy, "Still checking the account, please wait.");
+  if (!app_ || !account_ || !web_ || !manager_ || !manager_->isOpen())
+    return answer(LinkOutcome::NotKept, "The account cannot be linked on this device.");
+  if (!isAllowedServer(baseAddress_))
+    return answer(LinkOutcome::NotAllowed, "The account server's address is not secure; nothing was sent.");
+
+  const std::string n = now();
+  const std::uint64_t sentAt = manager_->changeCount();
+  // The request's id is known only once it is sent; a reply handled at once (a request the
+  // client refused) must not leave a stale id behind.
+  auto handled = std::make_shared<bool>(false);
+  eng::RequestId id = get(
+      "/cloud/students", {{"who", email}, {"now", n}, {"token", requestToken(email, accountToken, n)}},
+      requestTimeoutMs, false, [this, handled, email, accountToken, sentAt, done](const CloudReply& reply) {
+        *handled = true;
+        linkRequest_ = 0;
+        finishLink(reply, email, accountToken, sentAt, done);
+      });
+  if (!*handled) linkRequest_ = id;
+}
+
+void Cloud::finishLink(const CloudReply& reply, const std::string& email, const std::string& accountToken,
+                       std::uint64_t listSentAt, const std::function<void(const LinkResult&)>& done) {
+  auto answer = [&done](LinkOutcome outcome, std::string message) {
+    eng::logLine(std::string("sync: link: ") +
+                 (outcome == LinkOutcome::Linked ? "the account is linked" : "no link made"));
+    if (done) done(LinkResult{outcome, std::move(message)});
+  };
+  using K = CloudReply::Kind;
+  switch (reply.kind) {
+    case K::ErrorText: {
+      std::string shown = linkShownText(reply.text, accountToken);
+      return answer(LinkOutcome::Refused, shown.empty() ? "The account server refused the link." : shown);
+    }
+    case K::ConnectionFailure:
+      if (reply.timedOut)
+        return answer(LinkOutcome::TimedOut, "The account server did not answer in time. Please try again.");
+      if (reply.status >= 200 && reply.status < 300)
+        return answer(LinkOutcome::Garbled, "The account server's answer could not be read. Please try again.");
+      return answer(LinkOutcome::NoAnswer, "Could not reach the account server. Please try again later.");
+    case K::Unexpected:
+    case K::Merge:
+      return answer(LinkOutcome::Garbled, kUnexpectedLog + supportAddress());
+    case K::Success:
+      break;
+  }
+  auto students = reply.json.find("students");
+  if (students == reply.json.end() || !students->is_array())
+    return answer(LinkOutcome::Garbled, "The account server's answer could not be read. Please try again.");
+
+  // The link exists once its file does: written first, so a link in memory is always kept.
+  SyncAccount proven;
+  proven.email = email;
+  proven.mobileToken = accountToken;
+  if (!SyncAccountFile(app_->fileHandler.documentsDir()).save(proven))
+    return answer(LinkOutcome::NotKept, "The link could not be kept on this device. Nothing was linked.");
+  account_->email = email;
+  account_->mobileToken = accountToken;
+  refusedLogged_ = false;
+  // Mappings made for another account do not belong to this one: the merge maps by name.
+  manager_->adoptAccount(email);
+  needSync = false;
+  manager_->handleStudentList(*students, listSentAt);
+  syncStats();
+  answer(LinkOutcome::Linked, "Account linked.");
+}
+
+void Cloud::cancelLink() {
+  if (linkRequest_ == 0) return;
+  if (web_) web_->cancel(linkRequest_);
+  linkRequest_ = 0;
+}
+
+bool Cloud::unlink() {
+  cancelLink();
+  needSync = true;
+  if (!account_) return true;
+  if (!app_) {
+    account_->email.clear();
+    account_->mobileToken.clear();
+    return true;
+  }
+  SyncAccountFile file(app_->fileHandler.documentsDir());
+  file.forget(*account_);
+  if (eng::fileExists(file.path())) {
+    eng::logLine("sync: the link file could not be removed");
+    return false;
+  }
+  eng::logLine("sync: the account is unlinked");
+  return true;
+}
+
+bool Cloud::syncNow(std::function<void(const SyncNowResult&)> done) {
+  if (syncingNow_ || !ready()) return false;
+  syncingNow_ = true;
+  std::weak_ptr<int> alive = alive_;
+  syncStudents();
+  uploadOutbox([this, alive, done = std::move(done)](const SyncNowResult& result) {
+    if (alive.expired()) return;
+    syncingNow_ = false;
+    if (done) done(result);
+  });
+  return true;
+}
 
 }  // namespace lumora

@@ -79,8 +79,10 @@ class Cloud {
   // The child was deleted here: drop its mapping (and its rows still waiting in the outbox),
   // then delete it on the server. An unmapped child sends nothing.
   void deleteStudent(int slot);
-  // Uploads one outbox row; the server's confirmation of that row deletes it.
-  void sendStats(const ResultRow& row);
+  // Uploads one outbox row; the server's confirmation of that row deletes it. False when
+  // nothing was sent (not linked, or the row's child has no server id yet); else `onReply`,
+  // when given, is told once whether the server confirmed the row.
+  bool sendStats(const ResultRow& row, std::function<void(bool confirmed)> onReply = {});
   // Copies the result rows not yet synced into the outbox, then uploads every outbox row.
   void syncStats();
   // Fetches the report of the child in `slot` (time-out reportTimeoutMs). The callback gets
@@ -89,6 +91,58 @@ class Cloud {
   void getStats(int slot, const std::function<void(const std::string* reply)>& callback);
   // Runs a results write on the outbox; true when the outbox took it.
   bool addStats(const StatsWrite& write);
+
+  // ---- Linking and unlinking an account (the grown-ups' area) ----
+  enum class LinkOutcome {
+    Linked,      // the pair was proven and kept
+    Invalid,     // what was typed is refused before any request
+    Busy,        // a link is already being proven
+    NotAllowed,  // the account server's address is not https (or this machine)
+    Refused,     // the server answered with its error text (a wrong token, say)
+    NoAnswer,    // no reply: no connection, or an error page
+    TimedOut,    // no reply in time
+    Garbled,     // a reply that is not a student list
+    NotKept,     // proven, but the link file could not be written: nothing linked
+  };
+  struct LinkResult {
+    LinkOutcome outcome = LinkOutcome::Invalid;
+    std::string message;  // one short line for the grown-up; never holds the token
+  };
+  // Why an e-mail or a token typed in the link form is refused (one line), or an empty text
+  // when it may be sent. An e-mail needs exactly one "@" with text on both sides and a dotted
+  // domain, at most 254 bytes and no blanks or control characters; a token must not be empty,
+  // at most 1024 bytes without control characters. Callers trim surrounding blanks first
+  // (trimmedInput).
+  static std::string checkEmail(const std::string& email);
+  static std::string checkToken(const std::string& token);
+  static std::string trimmedInput(const std::string& text);
+
+  // Proves an e-mail and token by asking the server for that account's student list with
+  // them. Only a "success" reply that holds a list of students links: the link file is
+  // written (owner-only, atomically), the link takes the pair, the children merge runs on
+  // that list, and the outbox is uploaded. Anything else links nothing. `done` runs once
+  // with the outcome (at once for Invalid, Busy and NotAllowed), unless cancelLink() or the
+  // end of this object comes first. Both values are trimmed first.
+  void link(const std::string& email, const std::string& token, std::function<void(const LinkResult&)> done);
+  bool isLinking() const { return linkRequest_ != 0; }
+  // Forgets a link being proven: its reply, whenever it comes, links nothing.
+  void cancelLink();
+  // Drops the link: the link file goes and the token is cleared from memory. Local children,
+  // results, the mappings and the outbox stay (a later link of the same account goes on from
+  // them; a link of another account drops the mappings first). False when the link file
+  // could not be removed.
+  bool unlink();
+
+  // Sync Now: fetches the student list and uploads the outbox at once. `done` runs when every
+  // upload has been answered, with how many rows the server confirmed and how many are still
+  // waiting (failed, or of a child without a server id yet). False, and `done` not run, when
+  // not linked or a Sync Now is still running.
+  struct SyncNowResult {
+    int sent = 0;
+    int waiting = 0;
+  };
+  bool syncNow(std::function<void(const SyncNowResult&)> done);
+  bool isSyncingNow() const { return syncingNow_; }
 
   // ---- State ----
   bool needSync = false;
@@ -112,8 +166,12 @@ class Cloud {
 
  private:
   using Handler = std::function<void(const CloudReply&)>;
-  void get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge, Handler handler);
+  eng::RequestId get(const std::string& path, const Fields& fields, long timeoutMs, bool mayMerge,
+                     Handler handler);
   void post(const std::string& path, const Fields& fields, bool mayMerge, Handler handler);
+  void uploadOutbox(std::function<void(const SyncNowResult&)> done);
+  void finishLink(const CloudReply& reply, const std::string& email, const std::string& token,
+                  std::uint64_t listSentAt, const std::function<void(const LinkResult&)>& done);
   std::function<void(const eng::Response&)> replyCallback(Handler handler, bool mayMerge);
   bool ready() const;
   std::string now() const;
@@ -133,6 +191,8 @@ class Cloud {
   // Replies that come after this object is gone find this expired.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   mutable bool refusedLogged_ = false;
+  eng::RequestId linkRequest_ = 0;
+  bool syncingNow_ = false;
 };
 
 }  // namespace lumora

@@ -9,6 +9,7 @@
 #include "app/fileHandler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Sha256.h"
 #include "engine/input/Input.h"
 #include "records/cloud.h"
 #include "records/profile.h"
@@ -34,6 +35,8 @@ constexpr const char* kInsertOutbox =
 constexpr const char* kSelectOutbox =
     "SELECT id, uid, lesson, date, \"right\", wrong, min_played FROM stats ORDER BY id";
 constexpr const char* kSelectUsers = "SELECT local_id, id, name, avatar FROM cloud_user ORDER BY rowid";
+// Whose account the mappings belong to: a digest of the account's e-mail, never the e-mail.
+constexpr const char* kCreateOwner = "CREATE TABLE IF NOT EXISTS cloud_account (owner TEXT)";
 constexpr const char* kInsertUser = "INSERT INTO cloud_user (local_id, id, name, avatar) VALUES (?, ?, ?, ?)";
 
 constexpr int kMaxIdBytes = 128;
@@ -63,6 +66,7 @@ void CloudManager::open() {
     return;
   }
   db_.exec(kCreateUsers);
+  db_.exec(kCreateOwner);
   // An outbox made without AUTOINCREMENT (or without its sync column) is rebuilt once, rows
   // and ids kept, so that its ids are never reused from now on.
   auto existing = db_.queryRow("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'stats'");
@@ -164,6 +168,31 @@ std::vector<CloudUser> CloudManager::mappings() {
                             r.getText("avatar")});
   }
   return out;
+}
+
+std::string CloudManager::ownerDigest(const std::string& email) {
+  std::string lower = email;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return eng::sha256Hex("lumora account:" + lower);
+}
+
+void CloudManager::adoptAccount(const std::string& email, bool keepUnowned) {
+  if (!db_.isOpen() || email.empty()) return;
+  const std::string digest = ownerDigest(email);
+  auto row = db_.queryRow("SELECT owner FROM cloud_account LIMIT 1");
+  const std::string owner = row ? row->getText(0) : std::string();
+  if (owner == digest) return;
+  if (!owner.empty() || !keepUnowned) {
+    // Mapped to another account's students: the children stay, only their mappings go, so the
+    // merge maps them again by name (or offers them as new) instead of wiping them.
+    if (db_.queryRow("SELECT 1 FROM cloud_user LIMIT 1")) {
+      eng::logLine("sync: the mappings of the account linked before were dropped");
+      db_.exec("DELETE FROM cloud_user");
+    }
+  }
+  db_.exec("DELETE FROM cloud_account");
+  db_.exec("INSERT INTO cloud_account (owner) VALUES (?)", {digest});
 }
 
 void CloudManager::touch(const std::string& id) { changedAt_[id] = ++changes_; }

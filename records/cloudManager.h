@@ -5,6 +5,7 @@
 //   cloud_user (local_id INTEGER, id TEXT, name TEXT, avatar TEXT)   local slot -> server student
 //   stats      (id INTEGER PRIMARY KEY AUTOINCREMENT, uid, lesson, date, right, wrong,
 //               min_played, sync)                                      the upload outbox
+//   cloud_account (owner TEXT)          a digest of the e-mail of the account the mappings are for
 //
 // A slot normally has one mapping; a lookup by slot reads the slot's mappings in table order
 // and takes the last one read. Outbox ids are never handed out twice (AUTOINCREMENT), so a
@@ -79,6 +80,11 @@ class CloudManager {
   std::optional<std::string> updateUserInDB(const std::string& name, int avatar, int slot);
   // Every mapping in table order.
   std::vector<CloudUser> mappings();
+  // Marks the mappings as those of the account with this e-mail (kept as a digest in table
+  // cloud_account). Mappings marked for another account are dropped first, and so are unmarked
+  // ones unless `keepUnowned` (a link kept from before the mark existed). Children, results
+  // and the outbox are not touched.
+  void adoptAccount(const std::string& email, bool keepUnowned = false);
 
   // ---- The merge ----
   // Merges a list reply's `students`. `listSentAt` is changeCount() when that list was asked
@@ -108,6 +114,7 @@ class CloudManager {
 
  private:
   void open();
+  static std::string ownerDigest(const std::string& email);
   void touch(const std::string& id);
   bool newerThan(const std::string& id, std::optional<std::uint64_t> listSentAt) const;
   std::string slotName(int slot);

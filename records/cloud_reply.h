@@ -12,6 +12,8 @@ struct CloudReply {
   Kind kind = Kind::ConnectionFailure;
   std::string text;  // the reply's body as received
   eng::Json json;    // the decoded reply (an object) for Success, Merge and Unexpected
+  long status = 0;        // the HTTP status; 0 when no reply arrived
+  bool timedOut = false;  // the time-out ended the request
 
   // Reads a reply the way every request does: a body that starts with "Error:" (or that is
   // not JSON and holds "Error:") is the server's error text; any other body that is not JSON,

@@ -1,5 +1,6 @@
 #include "records/sync_account.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -10,18 +11,18 @@ namespace lumora {
 
 namespace {
 
-bool hasControl(const std::string& text) {
-  for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return true;
-  return false;
-}
-
 // The link's text is kept apart from everything else; the field names say nothing of where
 // it came from. The values are never logged.
 constexpr const char* kEmailField = "email";
 constexpr const char* kTokenField = "token";
 
 }  // namespace
+
+bool hasControlCharacters(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
 
 SyncAccountFile::SyncAccountFile(std::filesystem::path documentsDir) : dir_(std::move(documentsDir)) {}
 
@@ -48,7 +49,7 @@ bool SyncAccountFile::load(SyncAccount& account) const {
   };
   std::string email = field(kEmailField);
   std::string token = field(kTokenField);
-  if (email.empty() || token.empty() || hasControl(email) || hasControl(token)) {
+  if (email.empty() || token.empty() || hasControlCharacters(email) || hasControlCharacters(token)) {
     eng::logLine("account link: the kept link is incomplete and was not used");
     return false;
   }
@@ -58,7 +59,7 @@ bool SyncAccountFile::load(SyncAccount& account) const {
 }
 
 bool SyncAccountFile::save(const SyncAccount& account) const {
-  if (!account.isLinked() || hasControl(account.email) || hasControl(account.mobileToken)) {
+  if (!account.isLinked() || hasControlCharacters(account.email) || hasControlCharacters(account.mobileToken)) {
     eng::logLine("account link: refused to keep an incomplete or malformed link");
     return false;
   }
@@ -70,6 +71,8 @@ bool SyncAccountFile::save(const SyncAccount& account) const {
 
 void SyncAccountFile::forget(SyncAccount& account) const {
   account.email.clear();
+  // Overwritten before it is let go, so the token does not linger in freed memory.
+  std::fill(account.mobileToken.begin(), account.mobileToken.end(), '\0');
   account.mobileToken.clear();
   eng::removeFile(path());
 }

@@ -26,6 +26,9 @@ struct SyncAccount {
   bool isLinked() const { return !email.empty() && !mobileToken.empty(); }
 };
 
+// True when the text holds a control character (line breaks among them).
+bool hasControlCharacters(const std::string& text);
+
 class SyncAccountFile {
  public:
   // The file's name in the documents folder.
@@ -40,7 +43,7 @@ class SyncAccountFile {
   // Keeps the link's e-mail and token (owner-only file, atomic replace). A link that is not
   // complete, or whose fields hold line breaks or other control characters, is refused.
   bool save(const SyncAccount& account) const;
-  // Clears the e-mail and token and removes the file.
+  // Clears the e-mail and token (the token's memory overwritten) and removes the file.
   void forget(SyncAccount& account) const;
 
   std::filesystem::path path() const { return dir_ / kFileName; }

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/input/Input.h"
+#include "engine/native/NativeUi.h"
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
@@ -162,6 +163,22 @@ void TestDriver::pressBack() {
   engine_->step();
 }
 
+bool TestDriver::typeText(std::string_view text) {
+  auto* ui = engine_->findService<NativeUi>();
+  if (!ui || !ui->keyboardFocus()) return false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!piece.empty()) ui->injectText(std::string(piece));
+    if (end == std::string_view::npos) break;
+    ui->injectKey(TextKey::Enter);
+    start = end + 1;
+  }
+  engine_->step();
+  return true;
+}
+
 std::shared_ptr<DisplayObject> TestDriver::findByName(std::string_view name, bool visibleOnly) const {
   return topmost(engine_->stage(), [&](const DisplayObject& o) {
     return o.name == name && (!visibleOnly || shown(o));
@@ -253,6 +270,9 @@ ScriptResult TestDriver::runScript(std::string_view text) {
     } else if (cmd == "key") {
       if (!needArgs(1) || w[1] != "back") return fail("usage: key back");
       pressBack();
+    } else if (cmd == "type") {
+      if (!needArgs(1)) return fail("usage: type \"TEXT\"");
+      if (!typeText(w[1])) return fail("no text field has the keyboard focus");
     } else if (cmd == "expect-scene") {
       if (!needArgs(1)) return fail("usage: expect-scene NAME");
       if (currentScene() != w[1])

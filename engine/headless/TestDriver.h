@@ -11,6 +11,8 @@
 //   tap-image PATH           ... of the top-most visible image drawn from that resource path
 //   drag X1 Y1 X2 Y2 MS      began at 1, moved a frame at a time for MS, ended at 2
 //   key back                 the back key (down and up)
+//   type "TEXT"              types TEXT into the text field with the keyboard focus (a tap on a
+//                            field gives it the focus); "\n" in TEXT presses Enter
 //   expect-scene NAME        the current scene is NAME
 //   expect-text "TEXT"       a visible text reads exactly TEXT
 //   screenshot FILE.png      the stage rendered offscreen at the canvas size
@@ -59,6 +61,9 @@ class TestDriver {
   bool tapImage(std::string_view path);
   void drag(float x1, float y1, float x2, float y2, double ms);
   void pressBack();
+  // Types into the text field with the keyboard focus, as the keyboard would ('\n' presses
+  // Enter), and runs a frame. False, and nothing typed, when no field has the focus.
+  bool typeText(std::string_view text);
 
   // Top-most matching object on the stage that is visible (shown all the way up, alpha
   // above 0); findByName(name, false) also finds hidden ones.

@@ -243,7 +243,7 @@ bool NativeUi::onKey(KeyEvent& event) {
 
 // ---------------------------------------------------------------- activity indicator
 
-void NativeUi::setActivityIndicator(bool shown) {
+void NativeUi::setActivityIndicator(bool shown, bool holdsTouches) {
   if (shown == (indicator_ != nullptr)) return;
   if (!shown) {
     indicator_->removeSelf();
@@ -254,7 +254,7 @@ void NativeUi::setActivityIndicator(bool shown) {
   indicator_ = newGroup(layer_.get());
   indicator_->name = "activityIndicator";
   // Nearly clear: the screen stays readable, but touches are held off while it spins.
-  newCover(indicator_.get(), cw, ch, Color(0, 0, 0, 0.01f));
+  if (holdsTouches) newCover(indicator_.get(), cw, ch, Color(0, 0, 0, 0.01f));
   auto panel = newRoundedRect(indicator_.get(), cw / 2, ch / 2, 120, 120, 20);
   panel->setFillColor(Color(0.1f, 0.1f, 0.12f, 0.75f));
   auto spinner = newGroup(indicator_.get());

@@ -5,7 +5,8 @@
 //
 // Alerts are modal: a dim cover swallows every touch under them; the back key (Escape) cancels
 // the top one. The callback gets the button's 1-based index, or Cancelled.
-// The activity indicator is a spinner over a cover that swallows touches while it shows.
+// The activity indicator is a spinner over a cover that swallows touches while it shows
+// (or, when asked, without the cover).
 //
 // Text input: in a window, SDL's text events (SDL_TEXTINPUT, SDL_TEXTEDITING) and the editing
 // keys (Backspace, Enter, Ctrl+V) are caught through an SDL event watch and handed to the field
@@ -83,7 +84,9 @@ class NativeUi {
   void processTextInput();
 
   // --- activity indicator
-  void setActivityIndicator(bool shown);
+  // `holdsTouches` false: the spinner shows without the cover, so the screen under it still
+  // takes touches (a form whose Cancel must go on working while it waits).
+  void setActivityIndicator(bool shown, bool holdsTouches = true);
   bool isActivityIndicatorShown() const { return indicator_ != nullptr; }
 
   Group& layer() { return *layer_; }

@@ -117,6 +117,11 @@ void TextField::layoutText() {
   if (!label_) return;
   float w = width();
   std::string shown = text_ + composition_;
+  if (secure_) {
+    std::string masked;
+    for (std::size_t i = utf8Length(shown); i > 0; --i) masked += kMaskMark;
+    shown = std::move(masked);
+  }
   label_->setText(shown);
   placeholderLabel_->setText(placeholder_);
   placeholderLabel_->isVisible = shown.empty();
@@ -177,6 +182,12 @@ void TextField::setTextColor(const Color& c) {
 
 void TextField::setHasBackground(bool has) {
   if (background_) background_->isVisible = has;
+}
+
+void TextField::setSecure(bool secure) {
+  if (secure_ == secure) return;
+  secure_ = secure;
+  layoutText();
 }
 
 bool TextField::hasKeyboardFocus() const { return focused_; }

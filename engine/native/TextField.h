@@ -13,7 +13,7 @@
 //               (characters before the change), numDeleted
 //   "submitted" Enter was pressed (the focus stays; callers usually hide the keyboard)
 //   "ended"     the field lost the keyboard focus
-// Setting the text from code (setText) reports nothing.
+// Setting the text from code (setText) reports nothing. A secure field shows mask marks.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -82,6 +82,11 @@ class TextField : public Group {
   float fontSize() const { return fontSize_; }
   void setTextColor(const Color& c);
   void setHasBackground(bool has);
+  // A secure field (a password's) shows one mask mark per character instead of its text and
+  // its composition; text() still gives the text. The display tree never holds the text then.
+  void setSecure(bool secure);
+  bool isSecure() const { return secure_; }
+  static constexpr const char* kMaskMark = "\u2022";
   bool hasBackground() const { return background_ && background_->isVisible; }
   bool isEditable = true;
 
@@ -122,6 +127,7 @@ class TextField : public Group {
   std::shared_ptr<Rect> caret_;
   double blinkStartMs_ = 0;
   bool focused_ = false;
+  bool secure_ = false;
 };
 
 }  // namespace eng

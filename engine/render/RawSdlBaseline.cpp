@@ -20,8 +20,9 @@ struct RawSdlBaseline::Impl {
   TTF_Font* font = nullptr;
   std::vector<SDL_Texture*> texts;
   std::vector<SDL_Rect> textRects;
-  std::vector<float> rot, px, py;
+  std::vector<float> rot, px, py, halfW, halfH;
   std::vector<SDL_Vertex> v = std::vector<SDL_Vertex>(6);
+  bool spin = true;  // images turn one degree a frame; given quads stay as they are
 };
 
 RawSdlBaseline::RawSdlBaseline(int width, int height, int images, int texts,
@@ -52,6 +53,22 @@ RawSdlBaseline::RawSdlBaseline(int width, int height, int images, int texts,
     m.rot.push_back(static_cast<float>(i * 7 % 360));
     m.px.push_back(posX(i));
     m.py.push_back(posY(i));
+    m.halfW.push_back(24);
+    m.halfH.push_back(24);
+  }
+}
+
+RawSdlBaseline::RawSdlBaseline(int width, int height, const std::vector<Quad>& quads)
+    : RawSdlBaseline(width, height, 0, 0, [](int) { return 0.f; }, [](int) { return 0.f; },
+                     [](int) { return ""; }) {
+  Impl& m = *impl_;
+  m.spin = false;
+  for (const Quad& q : quads) {
+    m.rot.push_back(q.rotation);
+    m.px.push_back(q.x);
+    m.py.push_back(q.y);
+    m.halfW.push_back(q.w / 2);
+    m.halfH.push_back(q.h / 2);
   }
 }
 
@@ -71,7 +88,7 @@ void RawSdlBaseline::drawFrame() {
   SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
   SDL_RenderClear(m.r);
   for (std::size_t i = 0; i < m.rot.size(); ++i) {
-    m.rot[i] += 1;
+    if (m.spin) m.rot[i] += 1;
     float a = m.rot[i] * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
     float cx = m.px[i], cy = m.py[i];
     auto corner = [&](float lx, float ly, float u, float w) {
@@ -81,12 +98,13 @@ void RawSdlBaseline::drawFrame() {
       out.tex_coord = {u, w};
       return out;
     };
-    m.v[0] = corner(-24, -24, 0, 0);
-    m.v[1] = corner(24, -24, 1, 0);
-    m.v[2] = corner(24, 24, 1, 1);
+    const float hw = m.halfW[i], hh = m.halfH[i];
+    m.v[0] = corner(-hw, -hh, 0, 0);
+    m.v[1] = corner(hw, -hh, 1, 0);
+    m.v[2] = corner(hw, hh, 1, 1);
     m.v[3] = m.v[0];
     m.v[4] = m.v[2];
-    m.v[5] = corner(-24, 24, 0, 1);
+    m.v[5] = corner(-hw, hh, 0, 1);
     SDL_RenderGeometry(m.r, m.tex, m.v.data(), 6, nullptr, 0);
   }
   for (std::size_t i = 0; i < m.texts.size(); ++i) SDL_RenderCopy(m.r, m.texts[i], nullptr, &m.textRects[i]);

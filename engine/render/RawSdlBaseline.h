@@ -3,6 +3,7 @@
 // texts), drawn with plain SDL calls on SDL's software renderer: the baseline against which
 // the engine's drawing overhead is measured.
 #include <functional>
+#include <vector>
 
 namespace eng {
 
@@ -13,10 +14,16 @@ class RawSdlBaseline {
   RawSdlBaseline(int width, int height, int images, int texts,
                  std::function<float(int)> posX, std::function<float(int)> posY,
                  std::function<const char*(int)> label);
+  // A frame of given quads (centre, size, rotation in degrees) of the same texture and no
+  // texts: the places and sizes of a scene's own primitives.
+  struct Quad {
+    float x = 0, y = 0, w = 48, h = 48, rotation = 0;
+  };
+  RawSdlBaseline(int width, int height, const std::vector<Quad>& quads);
   ~RawSdlBaseline();
   RawSdlBaseline(const RawSdlBaseline&) = delete;
   RawSdlBaseline& operator=(const RawSdlBaseline&) = delete;
-  // Clears and draws one frame, every image turned one degree further.
+  // Clears and draws one frame, every image (of the first form) turned one degree further.
   void drawFrame();
 
   // The start-up baseline: milliseconds from starting SDL's video to the first present of an

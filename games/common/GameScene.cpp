@@ -195,15 +195,24 @@ std::vector<std::shared_ptr<eng::Image>> GameScene::layBackground(int copies, co
   return out;
 }
 
-void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step) {
+void GameScene::scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step,
+                                 ScrollTo direction, float overlap) {
   if (copies.size() < 2) return;
   auto& a = copies[0];
   auto& b = copies[1];
-  a->x -= step;
-  b->x -= step;
-  float left = static_cast<float>(app_.screenLeft);
-  if (a->x < left - a->width() / 2) a->x = b->x + b->width();
-  if (b->x < left - b->width() / 2) b->x = a->x + a->width();
+  if (direction == ScrollTo::Left) {
+    a->x -= step;
+    b->x -= step;
+    float left = static_cast<float>(app_.screenLeft);
+    if (a->x < left - a->width() / 2) a->x = b->x + b->width() - overlap;
+    if (b->x < left - b->width() / 2) b->x = a->x + a->width() - overlap;
+  } else {
+    a->x += step;
+    b->x += step;
+    float right = static_cast<float>(app_.screenRight);
+    if (a->x > right + a->width() / 2) a->x = b->x - b->width() + overlap;
+    if (b->x > right + b->width() / 2) b->x = a->x - a->width() + overlap;
+  }
 }
 
 std::shared_ptr<GameOwl> GameScene::layOwlAndBranch() {
@@ -403,6 +412,14 @@ int GameScene::playClip(const std::string& path) {
     clips_.emplace_back(path, clip);
   }
   return audio->play(clip);
+}
+
+void GameScene::stopClip(const std::string& path) {
+  auto* audio = engine().findService<eng::Audio>();
+  auto it = std::find_if(clips_.begin(), clips_.end(), [&](const auto& c) { return c.first == path; });
+  if (!audio || it == clips_.end()) return;
+  audio->release(it->second);
+  clips_.erase(it);
 }
 
 std::size_t GameScene::trackedTimers() const {

@@ -134,10 +134,12 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // The background image ("images/bg/" + bgList[key] + ".jpg" unless `image` names one) at
   // bg_sizes / 1.25, centred; `copies` side by side, each one image width right of the last.
   std::vector<std::shared_ptr<eng::Image>> layBackground(int copies = 1, const std::string& image = {});
-  // One frame of a scrolling background laid as two copies: both move `step` units left, and a
-  // copy whose centre has passed half its width beyond the screen's left edge goes directly
-  // to the right of the other.
-  void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step);
+  // One frame of a scrolling background laid as two copies: both move `step` units left (or
+  // right), and a copy whose centre has passed half its width beyond the screen's edge it moves
+  // to goes directly to the other side of its partner, overlapping it by `overlap` units.
+  enum class ScrollTo { Left, Right };
+  void scrollBackground(const std::vector<std::shared_ptr<eng::Image>>& copies, float step,
+                        ScrollTo direction = ScrollTo::Left, float overlap = 0);
   // The owl on its branch at the bottom left: qel.makeBranch(), then qel.makeOwl() over it.
   std::shared_ptr<GameOwl> layOwlAndBranch();
   // qel.makeExitUI(view).
@@ -186,6 +188,9 @@ class GameScene : public std::enable_shared_from_this<GameScene> {
   // A clip by resource path ("voices/numbers/nextwave.mp3") on a free channel from 4 up,
   // loaded once per visit and released when the scene is destroyed.
   int playClip(const std::string& path);
+  // Stops a clip of playClip wherever it plays (and releases it; a later playClip loads it
+  // again).
+  void stopClip(const std::string& path);
 
   // What the frame still tracks (for tests of the clean-up).
   std::size_t trackedTimers() const;

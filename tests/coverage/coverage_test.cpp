@@ -15,6 +15,7 @@
 #include "engine/assets/Emoji.h"
 #include "engine/assets/Pictures.h"
 #include "engine/audio/VoiceTexts.h"
+#include "games/language/synonyms/synonyms.h"
 #include "games/math/numbers/numbers_rules.h"
 #include "engine/sprite/SheetLibrary.h"
 #include "engine/sprite/SpriteSheets.h"
@@ -116,6 +117,30 @@ const Visit kVisits[] = {
          v.runSafely(500);
          look(t);
        }
+     }},
+    {"synonyms through two waves",
+     [](Tour& t) {
+       ASSERT_TRUE(t.enter("synonyms"));
+       watch(t, 1000);
+       ASSERT_TRUE(t.driver->tapName("introCover"));
+       auto* g = t.game<SynonymsGame>("synonyms");
+       ASSERT_NE(g, nullptr);
+       auto sailing = [&] { return !g->ships().empty() && !g->inputLocked() && g->options()->button()->isVisible; };
+       for (int wave = 1; wave <= 2; ++wave) {
+         ASSERT_TRUE(t.runUntil(sailing, 14000));
+         watch(t, 1500);
+         for (const auto& ship : g->ships()) {
+           if (!ship.fits) continue;
+           auto c = ship.group->contentBounds().center();
+           t.driver->tap(c.x, c.y);
+           watch(t, 1500);
+         }
+       }
+       ASSERT_TRUE(t.runUntil(sailing, 8000));
+       auto wrong = std::find_if(g->ships().begin(), g->ships().end(), [](const auto& s) { return !s.fits; });
+       auto c = wrong->group->contentBounds().center();
+       t.driver->tap(c.x, c.y);
+       watch(t, 3000);
      }},
     {"suffixes through a round",
      [](Tour& t) {
@@ -244,7 +269,8 @@ TEST(VoiceCoverage, EveryBuiltClipHasItsSentence) {
   std::vector<std::string> clips = {"numbers/pickyourship", "numbers/nextwave", "numbers/outoflives",
                                     "stickers/pickanewsticker", "stickers/pickanewsticker2", "stickers/newbackground",
                                     "stickers/fish_new", "stickers/fish_playgames", "babyanimal/taptoopen",
-                                    "babyanimal/newanimal", "core/unlockbackgrounds", "core/swipebg"};
+                                    "babyanimal/newanimal", "core/unlockbackgrounds", "core/swipebg",
+                                    "synonyms/syndef", "synonyms/ins", "synonyms/gt1", "synonyms/gt2"};
   for (const auto* list : {&QelLibrary::congratsClips(), &QelLibrary::shortCongratsClips(),
                            &QelLibrary::tryAgainClips(), &QelLibrary::wrongClips()}) {
     for (const auto& c : *list) clips.push_back(std::string("general/") + c.key);

@@ -10,6 +10,7 @@
 #include "app/demo/DemoScenes.h"
 #include "engine/display/Display.h"
 #include "engine/headless/TestDriver.h"
+#include "engine/native/NativeUi.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,8 @@ TEST(Driver, FailuresNameTheirLine) {
       {"tap 10\n", 1, "usage"},
       {"key home\n", 1, "usage"},
       {"expect-text \"open\n", 1, "unterminated"},
+      {"wait 10\ntype \"abc\"\n", 2, "no text field has the keyboard focus"},
+      {"type\n", 1, "usage"},
       // Lengths beyond a virtual day would never end.
       {"wait 10\nwait 9e18\n", 2, "longer than one virtual day"},
       {"drag 1 1 5 5 86400001\n", 1, "longer than one virtual day"},
@@ -177,6 +180,20 @@ TEST(Driver, TheHeadlessEntryPointExitsByTheScript) {
     EXPECT_EQ(eng::runHeadless(o, demoSetup()), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script"), std::string::npos);
   }
+}
+
+TEST(Driver, TypeGoesToTheFocusedFieldAndNewlinePressesEnter) {
+  eng::TestDriver driver;
+  auto& ui = eng::NativeUi::of(driver.engine());
+  auto field = ui.newTextField(600, 300, 400, 64);
+  field->name = "field";
+  std::vector<std::string> phases;
+  field->setUserInputListener([&](eng::UserInputEvent& e) { phases.push_back(e.phaseName()); });
+  driver.step();
+  auto r = driver.runScript("tap-name field\ntype \"ab\\ncd\"\ntype \"\u00e9\"\n");
+  ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+  EXPECT_EQ(field->text(), "abcd\u00e9");
+  EXPECT_EQ(phases, (std::vector<std::string>{"began", "editing", "submitted", "editing", "editing"}));
 }
 
 TEST(Driver, TapsAndDragsGoThroughHitTesting) {

@@ -2,6 +2,7 @@
 // timer bar, the streak and the shoot-out, the options panel, and what visits leave behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "app/ui.h"
@@ -313,6 +314,19 @@ TEST(FactsGame, HundredVisitsLeaveNothingBehind) {
 
 namespace lumora {
 namespace {
+
+TEST(FactsPictures, TheHeadlessScriptFromTheMenuTilePlaysAStreakAndAShootout) {
+  FactsFixture f;
+  f.settings().setValue("exp_1", 0);
+  ASSERT_TRUE(f.playsScript(std::filesystem::path(LUMORA_TEST_DATA) / "facts_from_menu.script",
+                            {"facts_question.png", "facts_options.png", "facts_right.png", "facts_field.png",
+                             "facts_kick.png", "facts_kick_end.png", "facts_after.png"}));
+  // One wrong answer, five right ones in a row and one after the shoot-out; 2 experience.
+  auto results = f.results("facts");
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.back(), (std::pair<long, long>{6, 1}));
+  EXPECT_EQ(f.exp(), 2);
+}
 
 TEST(FactsPictures, StreakAndShootout) {
   FactsFixture f;

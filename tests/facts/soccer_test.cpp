@@ -13,6 +13,7 @@
 #include "engine/headless/TestDriver.h"
 #include "engine/tween/Tween.h"
 #include "games/math/facts/soccer/ball.h"
+#include "games/math/facts/soccer/goal.h"
 #include "games/math/facts/soccer/goalkeeper.h"
 #include "games/math/facts/soccer/world3d.h"
 
@@ -145,6 +146,10 @@ TEST(SoccerBall, FlightMatchesPredictionAndScores) {
   EXPECT_LT(std::abs(ball.x()), 0.5f * Ball::kGoalWidth);
 }
 
+// Each zone as the ball decides it at the line, and as the drawn goal shows it: the goal
+// stands at depth 1400 while the zones are decided at 1200, yet on the screen a ball that
+// scores lies inside the posts and under the bar, a frame strike touches the frame, and a wide
+// or high ball clears it.
 TEST(SoccerBall, GoalLineZones) {
   const float w = Ball::kGoalWidth, h = Ball::kGoalHeight;
   enum Zone { Wide, Frame, Goal };
@@ -154,10 +159,15 @@ TEST(SoccerBall, GoalLineZones) {
   };
   const Row rows[] = {{0, 500, Goal},          {0.43f * w, 0.8f * h, Goal},  {0.43f * w + 1, 100, Frame},
                       {-0.43f * w - 1, 100, Frame}, {0, 0.8f * h + 1, Frame}, {0.51f * w, 100, Frame},
-                      {0.51f * w + 1, 100, Wide},   {0, 1.05f * h, Frame},  {0, 1.05f * h + 1, Wide}};
+                      {0.51f * w + 1, 100, Wide},   {0, 1.05f * h, Frame},  {0, 1.05f * h + 1, Wide},
+                      {-0.43f * w, 0, Goal},        {-0.6f * w, 0, Wide},   {0.45f * w, 1.2f * h, Wide}};
   for (const auto& r : rows) {
     SCOPED_TRACE(std::to_string(r.x) + ", " + std::to_string(r.height));
     Field f;
+    auto goal = std::make_shared<Member>();
+    auto frame = makeGoal(1400);
+    goal->object = frame;
+    f.world.insert(goal, 0, 0, 1400);
     Ball ball(f.engine(), f.world, 0);
     Kick k;
     k.watch(ball);
@@ -168,6 +178,28 @@ TEST(SoccerBall, GoalLineZones) {
     EXPECT_EQ(k.goals, r.zone == Goal ? 1 : 0);
     EXPECT_EQ(k.posts, r.zone == Frame ? 1 : 0);
     EXPECT_EQ(ball.dZ(), r.zone == Frame ? -1 : 1);
+    // On the screen, with the ball where the line test took it.
+    const auto b = ball.image()->contentBounds();
+    auto part = [&](const char* name) {
+      auto o = frame->findByName(name);
+      EXPECT_TRUE(o) << name;
+      return o ? o->contentBounds() : eng::Bounds{};
+    };
+    const auto left = part("goalPostLeft"), right = part("goalPostRight"), bar = part("goalBar");
+    constexpr float eps = 0.01f;
+    // Sharing an edge counts as touching; overlapping means more than that.
+    auto touches = [&](const eng::Bounds& o, float by) {
+      return b.xMax > o.xMin + by && b.xMin < o.xMax - by && b.yMax > o.yMin + by && b.yMin < o.yMax - by;
+    };
+    auto onFrame = [&](float by) { return touches(left, by) || touches(right, by) || touches(bar, by); };
+    if (r.zone == Goal) {
+      EXPECT_GE(b.xMin, left.xMax - eps);
+      EXPECT_LE(b.xMax, right.xMin + eps);
+      EXPECT_GE(b.yMin, bar.yMax - eps);
+      if (r.height == 0) EXPECT_NEAR(b.yMax, left.yMax, eps) << "a ball on the ground stands at the posts' feet";
+    } else {
+      EXPECT_EQ(onFrame(r.zone == Frame ? -eps : eps), r.zone == Frame);
+    }
     // Tested once per flight.
     ball.setPosition(r.x, -r.height, 1250);
     EXPECT_EQ(k.goals + k.posts, r.zone == Wide ? 0 : 1);

@@ -129,6 +129,23 @@ TEST(MoneyGameScene, AWholeGamePlayedByFingerEndsInExperienceAndANewGame) {
   EXPECT_TRUE(f.play()->selectionAllowed());
 }
 
+TEST(MoneyGameScene, InALessonPlanOfOnePlayTheGameMovesOnAfterItsSecondGame) {
+  MoneyFixture f;
+  f.settings().setValue("exp_1", 0);  // no level-up on the way
+  f.lesson().plan = {{"money", 1, 0}, {"time", 1, 0}};
+  f.lesson().idx = 1;
+  ASSERT_TRUE(f.start());
+  EXPECT_EQ(f.lesson().plan[0].played, 0) << "the opening counts no play";
+  ASSERT_TRUE(f.playGame(*f.play()));
+  ASSERT_TRUE(f.runUntil([&] { return f.play()->builds() == 2; }, 9000));
+  EXPECT_EQ(f.lesson().plan[0].played, 1);
+  EXPECT_EQ(f.scenes().currentName(), "money");
+  // The celebration's balloons rise off the screen first (a tap would pop them, not move a coin).
+  ASSERT_TRUE(f.runUntil([&] { return f.g->effectsLayer()->numChildren() == 0; }, 20000));
+  ASSERT_TRUE(f.playGame(*f.play()));
+  ASSERT_TRUE(f.runUntil([&] { return f.scenes().currentName() == "time"; }, 9000));
+}
+
 TEST(MoneyGameScene, LeavingMidPurchaseStopsEveryStage) {
   MoneyFixture f;
   ASSERT_TRUE(f.start());

@@ -233,6 +233,37 @@ TEST_F(NativeUiTest, CompositionShowsButIsNotText) {
   EXPECT_EQ(field->label()->text(), "\xE4\xBD\xA0");
 }
 
+TEST_F(NativeUiTest, ASecureFieldShowsOnlyMaskMarks) {
+  auto field = ui.newTextField(600, 200, 300, 64);
+  field->setSecure(true);
+  ui.setKeyboardFocus(field.get());
+  ui.injectText("s3cr\xC3\xA9t");
+  ui.injectEditing("xy");
+  engine.step();
+  const std::string mark = eng::TextField::kMaskMark;
+  EXPECT_EQ(field->text(), "s3cr\xC3\xA9t");
+  // One mark a character (the two-byte one too), the composition masked as well.
+  std::string eight;
+  for (int i = 0; i < 8; ++i) eight += mark;
+  EXPECT_EQ(field->label()->text(), eight);
+  // Shown on request, masked again after; setText stays masked.
+  field->setSecure(false);
+  EXPECT_EQ(field->label()->text(), "s3cr\xC3\xA9txy");
+  field->setSecure(true);
+  ui.setKeyboardFocus(nullptr);
+  field->setText("ab");
+  EXPECT_EQ(field->label()->text(), mark + mark);
+}
+
+TEST_F(NativeUiTest, AnIndicatorWithoutItsCoverLetsTouchesThrough) {
+  ui.setActivityIndicator(true, false);
+  EXPECT_TRUE(ui.isActivityIndicatorShown());
+  tapAt(100, 100);
+  EXPECT_GT(belowTouches, 0);
+  ui.setActivityIndicator(false);
+  EXPECT_FALSE(ui.isActivityIndicatorShown());
+}
+
 TEST_F(NativeUiTest, ActivityIndicatorSpinsAndHoldsOffTouches) {
   ui.setActivityIndicator(true);
   ui.setActivityIndicator(true);

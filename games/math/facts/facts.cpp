@@ -12,6 +12,7 @@
 #include "engine/display/Shapes.h"
 #include "games/common/OptionsOverlay.h"
 #include "games/math/facts/soccer/ball.h"
+#include "games/math/facts/soccer/goal.h"
 #include "games/math/facts/soccer/goalkeeper.h"
 #include "games/math/facts/soccer/world3d.h"
 #include "toolkit/qel.h"
@@ -251,6 +252,7 @@ void FactsGame::buildCard() {
   }
   std::vector<int> values{question_.answer, question_.wrong[0], question_.wrong[1]};
   qel.shuffle(values);
+  int wrongName = 2;
   for (std::size_t i = 0; i < 3; ++i) {
     values_[i] = values[i];
     ButtonOptions o;
@@ -265,7 +267,9 @@ void FactsGame::buildCard() {
     o.emboss = true;
     o.onRelease = [this, i](eng::TouchEvent&) { pickAnswer(i); };
     auto b = app().ui.newButton(o);
-    b->name = "answer" + std::to_string(i + 1);
+    // Scripts find the right button by its name: "answer1"; the others are "answer2" and
+    // "answer3", left to right.
+    b->name = "answer" + std::to_string(values[i] == question_.answer ? 1 : wrongName++);
     b->x = (static_cast<float>(i) - 1) * kButtonGap;
     b->y = answerRowY_;
     card_->insert(b);
@@ -392,10 +396,10 @@ void FactsGame::startShootout() {
   sky->x = mx;
   sky->y = ground->y - ground->height() / 2 - sky->height() / 2;
   world_ = std::make_unique<soccer::World3D>(field_.get(), mx, bottom - 60);
-  goalImage_ = eng::newImage(nullptr, "images/soccer/goal.png", 2772, 1248);
-  goalImage_->anchorY = 0.87f;
+  // The goal is drawn to match the ball's goal-line zones.
+  goalFrame_ = soccer::makeGoal(kGoalDepth);
   goal_ = std::make_shared<soccer::Member>();
-  goal_->object = goalImage_;
+  goal_->object = goalFrame_;
   world_->insert(goal_, 0, 0, kGoalDepth);
   keeper_ = std::make_unique<soccer::Goalkeeper>(
       *world_,
@@ -451,7 +455,7 @@ void FactsGame::frame(double now) {
 
 void FactsGame::onBallHit(float destinyX, float destinyY, double time) {
   if (!isActive() || !field_) return;
-  const auto p = goalImage_->localToContent(destinyX, destinyY);
+  const auto p = goalFrame_->localToContent(destinyX, destinyY);
   zoomIn(p.x, p.y);
   caughtBall_ = keeper_->intercept(destinyX, destinyY, time);
   if (caughtBall_) {
@@ -507,7 +511,7 @@ void FactsGame::endShootout() {
   keeper_.reset();
   world_.reset();
   goal_.reset();
-  goalImage_.reset();
+  goalFrame_.reset();
   if (field_) field_->removeSelf();
   field_.reset();
 }

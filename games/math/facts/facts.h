@@ -5,8 +5,10 @@
 // experience points and a shoot-out of five kicks against a diving keeper, each goal another
 // 10; then the questions go on.
 //
-// Names for tests and scripts: "answer1".."answer3" (left to right), "factCard", "factBar",
-// "scoreText", "ball1".."ball5" (the icons), "soccerField", "soccerBall", "goalkeeper".
+// Names for tests and scripts: "answer1" (the right answer's button), "answer2" and "answer3"
+// (the others, left to right), "factCard", "factBar", "scoreText", "ball1".."ball5" (the
+// icons), "soccerField", "soccerBall", "goalkeeper", "soccerGoal" (its "goalPostLeft",
+// "goalPostRight", "goalBar", "goalNet").
 #include <array>
 #include <memory>
 #include <string>
@@ -116,7 +118,7 @@ class FactsGame : public GameScene {
   std::shared_ptr<eng::Group> field_;
   std::unique_ptr<soccer::World3D> world_;
   std::shared_ptr<soccer::Member> goal_;
-  std::shared_ptr<eng::Image> goalImage_;
+  std::shared_ptr<eng::Group> goalFrame_;
   std::unique_ptr<soccer::Goalkeeper> keeper_;
   std::unique_ptr<soccer::Ball> ball_;
   std::vector<eng::TweenId> fieldTweens_;

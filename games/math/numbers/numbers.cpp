@@ -24,18 +24,18 @@ constexpr float kLifeIcon = 60, kLifeGap = 56;
 constexpr double kShipMoveMs = 600, kFirstRoundMs = 1200;
 constexpr double kAimMs = 150, kLaserDelayMs = 150;
 constexpr double kBetweenRoundsMs = 1500, kReplayAfterHitMs = 1000, kReplayAfterCrashMs = 2000;
-constexpr double kRestartMs = 3500, kCaptionRiseMs = 600;
-constexpr float kBigCaption = 122;
+constexpr double kRestartMs = 3500;
 
 const char* kPickVoice = "numbers/pickyourship";
-const char* kNextWaveClip = "voices/numbers/nextwave.mp3";
-const char* kOutOfLivesClip = "voices/numbers/outoflives.mp3";
 
 std::string shipImage(int ship) { return "images/numbers/player" + std::to_string(ship) + ".png"; }
 
 }  // namespace
 
-NumbersGame::NumbersGame(App& app) : GameScene(app, kKey, NextGameForm::Flag) { readSettings(); }
+NumbersGame::NumbersGame(App& app)
+    : GameScene(app, kKey, NextGameForm::Flag), shooter_(*this, {.perWave = numbers::kFasterPerWave}) {
+  readSettings();
+}
 
 NumbersGame::~NumbersGame() = default;
 
@@ -57,8 +57,8 @@ void NumbersGame::readSettings() {
     eng::logLine("numbers: every family of rules is off in the settings; using the defaults");
     for (int i = 0; i < 3; ++i) setChildSetting("numbers_type" + std::to_string(i + 1), true);
   }
-  baseFlight_ = numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text());
-  flightTime_ = baseFlight_;
+  shooter_.setBaseFlightTime(numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text()),
+                             true);
 }
 
 numbers::Families NumbersGame::families() {
@@ -88,7 +88,7 @@ void NumbersGame::onShowDid() {
 
 void NumbersGame::onHideWill() {
   // The frame has removed the scroll listener; the flights would go on.
-  stopFlights();
+  shooter_.stopFlights(ufos_);
 }
 
 void NumbersGame::scroll() {
@@ -113,7 +113,8 @@ void NumbersGame::buildOptions() {
   c.onSaved = [this] {
     // The base flight time changes at once; the current one keeps its value until the next
     // wave lowers it (to no less than half the new base) or a restart resets it.
-    baseFlight_ = numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text());
+    shooter_.setBaseFlightTime(
+        numbers::baseFlightTimeOf(childSetting("numbers_speed", numbers::kDefaultSpeed).text()), false);
   };
   options_ = OptionsOverlay::create(*this, std::move(c));
 }
@@ -210,21 +211,7 @@ void NumbersGame::chooseShip(int ship) {
   playerShip_->toFront();
 
   // The lives: a caption and three small copies of the chosen ship.
-  float left = static_cast<float>(app().screenLeft), bottom = static_cast<float>(app().screenBottom);
-  livesCaption_ = app().qel.makeCustomText("Lives:", kAppFont, 42, 1);
-  livesCaption_->x = left + 84;
-  livesCaption_->y = bottom - 40;
-  view()->insert(livesCaption_);
-  tweenFrom(livesCaption_, {{"alpha", 0}}, {.time = 600});
-  float firstIcon = left + 84 + livesCaption_->face()->width() / 2 + 40;
-  for (int i = 0; i < kLives; ++i) {
-    auto icon = eng::newImage(view(), shipImage(ship), kLifeIcon, kLifeIcon);
-    icon->x = firstIcon + kLifeGap * static_cast<float>(i);
-    icon->y = bottom - 40;
-    icon->name = "lifeIcon" + std::to_string(i + 1);
-    tweenFrom(icon, {{"alpha", 0}}, {.time = 600});
-    lifeIcons_.push_back(icon);
-  }
+  shooter_.showLives(shipImage(ship), kLifeIcon, kLifeGap, false);
 
   playSound("pop");
   float shipX = static_cast<float>(app().screenLeft + (app().extraWideScreen ? 210 : 160));
@@ -240,65 +227,24 @@ void NumbersGame::chooseShip(int ship) {
 void NumbersGame::startNextRound(const NextGameArgs&) {
   paused_ = false;
   if (playerShip_) playerShip_->isVisible = true;
-  double delay = 250;
-  if (waveComplete_) {
-    waveComplete_ = false;
-    newRule_ = true;
-    delay = 2500;
-    ++wave_;
-    round_ = 1;
-    setOptionsVisible(false);
-    after(500, [this] {
-      playClip(kNextWaveClip);
-      flightTime_ = numbers::flightTimeForWave(flightTime_, wave_, baseFlight_);
-      auto caption = bigCaption("Wave " + std::to_string(wave_));
-      caption->name = "waveCaption";
-      waveCaption_ = caption;
-    });
-  }
+  // A new wave announces a new rule.
+  bool newWave = shooter_.waveComplete();
+  double delay = shooter_.openRound([this] { setOptionsVisible(false); });
+  if (newWave) newRule_ = true;
   if (newRule_) {
     newRule_ = false;
     after(delay, [this] { announceRule(); });
   } else {
     after(500, [this] { launchUfos(); });
   }
-  clearRound();
-}
-
-void NumbersGame::clearRound() {
-  for (auto& ufo : ufos_) {
-    cancelTween(ufo.flight);
-    if (ufo.group) ufo.group->removeSelf();
-  }
-  ufos_.clear();
-  for (auto& weak : transients_) {
-    if (auto o = weak.lock()) o->removeSelf();
-  }
-  transients_.clear();
-}
-
-void NumbersGame::keepTransient(const std::shared_ptr<eng::DisplayObject>& object) {
-  std::erase_if(transients_, [](const std::weak_ptr<eng::DisplayObject>& w) { return w.expired(); });
-  transients_.push_back(object);
-}
-
-std::shared_ptr<CustomText> NumbersGame::bigCaption(const std::string& text) {
-  auto caption = app().qel.makeCustomText(text, kAppFont, kBigCaption, 4);
-  fitToWidth(*caption, captionRoom());
-  caption->x = static_cast<float>(app().screenMiddleX);
-  caption->y = static_cast<float>(app().screenBottom + 200);
-  view()->insert(caption);
-  tweenTo(caption, {{"y", static_cast<float>(app().screenMiddleY)}},
-          {.time = kCaptionRiseMs, .easing = Easing::outBack});
-  keepTransient(caption);
-  return caption;
+  shooter_.clearRound(ufos_);
 }
 
 void NumbersGame::announceRule() {
   rule_ = numbers::drawRule(engine().service<eng::Random>(), rule_, families());
   if (numbers::hasThreshold(rule_)) threshold_ = numbers::drawThreshold(engine().service<eng::Random>());
   if (ruleCaption_) ruleCaption_->removeSelf();
-  if (auto w = waveCaption_.lock()) w->removeSelf();
+  shooter_.removeWaveCaption();
   ruleCaption_ = app().qel.makeCustomText(numbers::ruleCaption(rule_, threshold_), kAppFont, 48, 1);
   fitToWidth(*ruleCaption_, captionRoom());
   ruleCaption_->x = static_cast<float>(app().screenMiddleX);
@@ -316,7 +262,7 @@ void NumbersGame::launchUfos() {
   auto values = numbers::drawValues(random, rule_, threshold_);
   app().qel.shuffle(values);
 
-  clearRound();
+  shooter_.clearRound(ufos_);
   float targetX = playerShip_->x + 190;
   for (int i = 1; i <= kLanes; ++i) {
     const auto& v = values[static_cast<std::size_t>(i - 1)];
@@ -342,16 +288,9 @@ void NumbersGame::launchUfos() {
     ufos_.push_back(std::move(ufo));
   }
   setOptionsVisible(true);
-  for (auto& ufo : ufos_) {
-    ufo.flight = tweenTo(ufo.group, {{"x", targetX}},
-                         {.time = flightTime_, .easing = Easing::linear, .onComplete = [this] { ufosReachShip(); }});
-  }
+  for (auto& ufo : ufos_) shooter_.fly(ufo, targetX, [this] { ufosReachShip(); });
   // Only the rule caption comes forward; the UFOs fly over the exit control.
   if (ruleCaption_) ruleCaption_->toFront();
-}
-
-void NumbersGame::stopFlights() {
-  for (auto& ufo : ufos_) cancelTween(ufo.flight);
 }
 
 // ---- Shooting ----
@@ -359,7 +298,7 @@ void NumbersGame::stopFlights() {
 void NumbersGame::shoot(std::size_t index) {
   if (!isActive() || inputLocked() || index >= ufos_.size() || !playerShip_) return;
   Ufo& ufo = ufos_[index];
-  if (!ufo.image || !ufo.image->isVisible) return;  // already shot down
+  if (ufo.down()) return;  // already shot down
   app().qel.statsAdd(kKey, ufo.fits ? "correct" : "wrong");
   setInputLock(true);
 
@@ -375,7 +314,7 @@ void NumbersGame::shoot(std::size_t index) {
              laser->x = playerShip_->x;
              laser->y = playerShip_->y;
              laser->xScale = laser->yScale = 0.5f;
-             keepTransient(laser);
+             shooter_.keepTransient(laser);
              float toX = group->x - 35;
              double ms = std::abs(group->x - playerShip_->x) / 4.0;
              std::weak_ptr<eng::DisplayObject> weakLaser = laser;
@@ -392,26 +331,16 @@ void NumbersGame::laserLands(std::size_t index, const std::weak_ptr<eng::Display
   if (index >= ufos_.size()) return;
   Ufo& ufo = ufos_[index];
   if (ufo.fits) {
-    cancelTween(ufo.flight);
-    ufo.image->isVisible = false;
+    // The number swells and fades where its UFO was.
+    shooter_.shootDown(ufo);
     explodeAt(ufo.group->x, ufo.group->y);
     playSound("explode");
     setInputLock(false);
-    bool anyLeft = std::any_of(ufos_.begin(), ufos_.end(),
-                               [](const Ufo& u) { return u.fits && u.image && u.image->isVisible; });
-    // The number swells and fades where its UFO was.
-    ufo.group->toFront();
-    ufo.text->toFront();
-    std::weak_ptr<CustomText> text = ufo.text;
-    tweenTo(ufo.text, {{"xScale", 1}, {"yScale", 1}},
-            {.time = 1000, .easing = Easing::outQuad, .onComplete = [this, text] {
-               if (auto t = text.lock()) tweenTo(t, {{"alpha", 0}}, {.time = 200});
-             }});
-    if (!anyLeft) roundWon();
+    if (!Shooter::fittingLeft(ufos_)) roundWon();
     return;
   }
   // A wrong shot: the ship is hit.
-  stopFlights();
+  shooter_.stopFlights(ufos_);
   playSound("explode");
   explodeAt(playerShip_->x, playerShip_->y);
   playerShip_->alpha = 0;
@@ -426,12 +355,12 @@ void NumbersGame::laserLands(std::size_t index, const std::weak_ptr<eng::Display
 void NumbersGame::roundWon() {
   setInputLock(true);
   setOptionsVisible(false);
-  stopFlights();
-  bigCaption(app().qel.playCongrats())->name = "praiseCaption";
-  ++round_;
-  if (round_ > kRoundsPerWave) {
+  shooter_.stopFlights(ufos_);
+  shooter_.riseCaption(app().qel.playCongrats())->name = "praiseCaption";
+  shooter_.setRound(shooter_.round() + 1);
+  if (shooter_.round() > kRoundsPerWave) {
     app().qel.addExp(3);
-    waveComplete_ = true;
+    shooter_.setWaveComplete();
     if (ruleCaption_) ruleCaption_->isVisible = false;
     for (auto& ufo : ufos_) ufo.group->isVisible = false;
     nextGameAfter(kBetweenRoundsMs);  // counts
@@ -445,7 +374,7 @@ void NumbersGame::ufosReachShip() {
   if (inputLocked()) return;
   setInputLock(true);
   setOptionsVisible(false);
-  stopFlights();
+  shooter_.stopFlights(ufos_);
   paused_ = true;
   for (auto& ufo : ufos_) {
     if (!ufo.group->isVisible) continue;
@@ -463,10 +392,7 @@ void NumbersGame::ufosReachShip() {
 }
 
 bool NumbersGame::loseLife() {
-  --lives_;
-  if (lives_ < 0) return true;
-  auto& icon = lifeIcons_[static_cast<std::size_t>(lives_)];
-  tweenTo(icon, {{"alpha", 0}}, {.time = 400});
+  if (shooter_.loseLife()) return true;
   after(500, [this] { app().qel.playTryAgain(); });
   return false;
 }
@@ -474,30 +400,22 @@ bool NumbersGame::loseLife() {
 void NumbersGame::livesRunOut() {
   setInputLock(true);
   setOptionsVisible(false);
-  stopFlights();
-  playClip(kOutOfLivesClip);
+  shooter_.stopFlights(ufos_);
+  playClip(Shooter::kOutOfLivesClip);
   if (ruleCaption_) ruleCaption_->isVisible = false;
-  bigCaption("Out of lives!")->name = "outOfLivesCaption";
+  shooter_.riseCaption("Out of lives!")->name = "outOfLivesCaption";
   after(kRestartMs, [this] { restart(); });
 }
 
 void NumbersGame::restart() {
-  lives_ = kLives;
-  wave_ = 1;
-  round_ = 1;
+  shooter_.resetRun();
   newRule_ = true;
-  waveComplete_ = false;
-  flightTime_ = baseFlight_;
   if (playerShip_) {
     engine().tweens().cancelObject(playerShip_.get());
     playerShip_->y = static_cast<float>(app().screenMiddleY);
     playerShip_->rotation = 90;
     playerShip_->alpha = 1;
     playerShip_->isVisible = true;
-  }
-  for (auto& icon : lifeIcons_) {
-    engine().tweens().cancelObject(icon.get());
-    icon->alpha = 1;
   }
   nextGame();  // counts
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "games/common/GameScene.h"
+#include "games/common/Shooter.h"
 #include "games/math/numbers/numbers_rules.h"
 
 namespace eng {
@@ -44,25 +45,19 @@ class NumbersGame : public GameScene {
   static void registerScene(App& app);
 
   // ---- What a test may read ----
-  struct Ufo {
-    std::shared_ptr<eng::Group> group;
-    std::shared_ptr<eng::Image> image;
-    std::shared_ptr<CustomText> text;
+  struct Ufo : ShooterTarget {
     int number = 0;
-    bool fits = false;
-    int lane = 0;
-    eng::TweenId flight = 0;
   };
   bool paused() const { return paused_; }
   int ship() const { return ship_; }
-  int wave() const { return wave_; }
-  int round() const { return round_; }
-  int lives() const { return lives_; }
+  int wave() const { return shooter_.wave(); }
+  int round() const { return shooter_.round(); }
+  int lives() const { return shooter_.lives(); }
   int rule() const { return rule_; }
   int threshold() const { return threshold_; }
-  double baseFlightTime() const { return baseFlight_; }
-  double flightTime() const { return flightTime_; }
-  bool waveComplete() const { return waveComplete_; }
+  double baseFlightTime() const { return shooter_.baseFlightTime(); }
+  double flightTime() const { return shooter_.flightTime(); }
+  bool waveComplete() const { return shooter_.waveComplete(); }
   const std::vector<Ufo>& ufos() const { return ufos_; }
   const std::shared_ptr<OptionsOverlay>& options() const { return options_; }
   std::shared_ptr<eng::Group> playerShip() const { return playerShip_; }
@@ -96,35 +91,26 @@ class NumbersGame : public GameScene {
   void laserLands(std::size_t index, const std::weak_ptr<eng::DisplayObject>& laser);
   void roundWon();
   void ufosReachShip();
-  // Takes a life; true when the lives have run out.
+  // Takes a life (the encouragement follows); true when the lives have run out.
   bool loseLife();
   void livesRunOut();
   void restart();
-  void stopFlights();
   void explodeAt(float x, float y);
-  void clearRound();
-  std::shared_ptr<CustomText> bigCaption(const std::string& text);
-  void keepTransient(const std::shared_ptr<eng::DisplayObject>& object);
   void setOptionsVisible(bool visible);
 
   bool paused_ = false;
   int ship_ = 0;
-  int wave_ = 1, round_ = 1, lives_ = kLives;
-  bool waveComplete_ = false, newRule_ = true;
+  Shooter shooter_;
+  bool newRule_ = true;
   int rule_ = 0, threshold_ = 0;
-  double baseFlight_ = numbers::kNormalMs, flightTime_ = numbers::kNormalMs;
   std::vector<int> ufoOrder_{1, 2, 3, 4};
 
   std::vector<std::shared_ptr<eng::Image>> backgrounds_;
   std::shared_ptr<CustomText> pickCaption_;
   std::vector<std::shared_ptr<eng::Group>> shipChoices_;
   std::shared_ptr<eng::Group> playerShip_;
-  std::shared_ptr<CustomText> livesCaption_;
-  std::vector<std::shared_ptr<eng::Image>> lifeIcons_;
   std::shared_ptr<CustomText> ruleCaption_;
-  std::weak_ptr<CustomText> waveCaption_;
   std::vector<Ufo> ufos_;
-  std::vector<std::weak_ptr<eng::DisplayObject>> transients_;
   std::shared_ptr<OptionsOverlay> options_;
 };
 

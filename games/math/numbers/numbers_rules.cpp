@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Random.h"
+#include "games/common/Shooter.h"
 
 namespace lumora::numbers {
 
@@ -13,14 +14,10 @@ int familyOf(int rule) { return std::clamp((rule - 1) / 2, 0, 2); }
 
 bool hasThreshold(int rule) { return rule == 5 || rule == 6; }
 
-double baseFlightTimeOf(std::string_view speed) {
-  if (speed == "slow") return kSlowMs;
-  if (speed == "normal") return kNormalMs;
-  return kFastMs;
-}
+double baseFlightTimeOf(std::string_view speed) { return FlightSpeeds{kSlowMs, kNormalMs, kFastMs}.of(speed); }
 
 double flightTimeForWave(double current, int newWave, double base) {
-  return std::max(current - 500.0 * newWave, base / 2);
+  return lumora::flightTimeForWave(current, newWave, base, kFasterPerWave);
 }
 
 int drawRule(eng::Random& random, int current, Families families) {

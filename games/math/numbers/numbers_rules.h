@@ -37,7 +37,7 @@ bool hasThreshold(int rule);  // rules 5 and 6
 // The base flight time of a speed setting: "slow" 17000 ms, "normal" 9500 ms, and any other
 // value ("fast", or whatever an edited file holds) 6000 ms.
 double baseFlightTimeOf(std::string_view speed);
-inline constexpr double kSlowMs = 17000, kNormalMs = 9500, kFastMs = 6000;
+inline constexpr double kSlowMs = 17000, kNormalMs = 9500, kFastMs = 6000, kFasterPerWave = 500;
 inline constexpr const char* kDefaultSpeed = "normal";
 
 // The flight time of a new wave: the current one lowered by 500 x the new wave's number, and
