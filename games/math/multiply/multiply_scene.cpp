@@ -6,6 +6,7 @@
 #include "engine/data/Random.h"
 #include "engine/display/Display.h"
 #include "engine/timer/Timer.h"
+#include "games/math/multiply/multiply_answers.h"
 #include "games/math/multiply/multiply_art.h"
 #include "games/math/multiply/multiply_model.h"
 #include "toolkit/owl_furniture.h"
@@ -17,10 +18,7 @@ namespace {
 
 using eng::Easing;
 
-constexpr float kNumberSize = 200, kTimesSize = 180, kNumberBorder = 8, kRowAbove = 240;
 constexpr float kPictureSize = 300, kDotSize = 50, kPictureStartScale = 0.2f, kDotStartScale = 0.5f;
-constexpr float kAnswerW = 181, kAnswerH = 94, kAnswerPressedW = 172.38f, kAnswerPressedH = 89.52f;
-constexpr float kAnswerText = 80, kResultDx = 385, kPraiseSize = 118;
 
 }  // namespace
 
@@ -65,12 +63,8 @@ void MultiplyGame::clearQuestion() {
 }
 
 std::shared_ptr<CustomText> MultiplyGame::bigNumber(const std::string& text, float size, float x) {
-  auto t = app().qel.makeCustomText(text, kAppFont, size, kNumberBorder);
-  t->x = x;
-  t->y = static_cast<float>(app().screenMiddleY) - kRowAbove;
-  view()->insert(t);
+  auto t = multiply::equationText(*this, *view(), text, size, x, static_cast<float>(app().screenMiddleY) - multiply::kRowAbove);
   items_.push_back(t);
-  tweenFrom(t, {{"xScale", 0.01f}, {"yScale", 0.01f}}, {.time = 400, .easing = Easing::outBack});
   return t;
 }
 
@@ -92,12 +86,12 @@ void MultiplyGame::startNextRound(const NextGameArgs&) {
   });
 
   float mx = static_cast<float>(app().screenMiddleX), my = static_cast<float>(app().screenMiddleY);
-  auto numberA = bigNumber(std::to_string(a_), kNumberSize, mx - 360);
+  auto numberA = bigNumber(std::to_string(a_), multiply::kNumberSize, mx - 360);
   numberA->name = "factorA";
-  bigNumber("x", kTimesSize, mx - 180);
-  auto numberB = bigNumber(std::to_string(b_), kNumberSize, mx);
+  bigNumber("x", multiply::kTimesSize, mx - 180);
+  auto numberB = bigNumber(std::to_string(b_), multiply::kNumberSize, mx);
   numberB->name = "factorB";
-  bigNumber("=", kNumberSize, mx + 180);
+  bigNumber("=", multiply::kNumberSize, mx + 180);
 
   // The pictures fly out of the A, then the dots out of the B onto every picture.
   auto places = multiply::picturePlaces(a_, mx - 50, my + 100);
@@ -135,18 +129,7 @@ void MultiplyGame::startNextRound(const NextGameArgs&) {
   std::vector<float> slots = {-1.5f, -0.5f, 0.5f, 1.5f};
   app().qel.shuffle(slots);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    ButtonOptions o;
-    o.defaultSrc = o.overSrc = "images/button_blue.png";
-    o.defaultX = kAnswerW;
-    o.defaultY = kAnswerH;
-    o.overX = kAnswerPressedW;
-    o.overY = kAnswerPressedH;
-    o.text = std::to_string(values[i]);
-    o.font = kAppFont;
-    o.size = kAnswerText;
-    o.emboss = true;
-    o.onRelease = [this, i](eng::TouchEvent&) { pickAnswer(i); };
-    auto b = app().ui.newButton(o);
+    auto b = multiply::answerButton(*this, values[i], [this, i] { pickAnswer(i); });
     b->name = "answer" + std::to_string(i + 1);
     b->x = static_cast<float>(app().screenRight) - 170;
     b->y = my + 125 * slots[i] + 125;
@@ -173,17 +156,7 @@ void MultiplyGame::pickAnswer(std::size_t index) {
   cancelTimer(exampleTimer_);
   first_ = false;
   for (auto& a : answers_) a.button->isVisible = false;
-  auto product = app().qel.makeCustomText(std::to_string(chosen.value), kAppFont, kNumberSize, kNumberBorder);
-  product->name = "product";
-  product->x = chosen.button->x;
-  product->y = chosen.button->y;
-  product->xScale = product->yScale = 0.45f;
-  view()->insert(product);
-  items_.push_back(product);
-  float resultX = static_cast<float>(app().screenMiddleX) + kResultDx;
-  float rowY = static_cast<float>(app().screenMiddleY) - kRowAbove;
-  tweenTo(product, {{"x", resultX}, {"y", rowY}, {"xScale", 1}, {"yScale", 1}},
-          {.time = 500, .delay = 100, .easing = Easing::outBack});
+  items_.push_back(multiply::flyProduct(*this, *view(), *chosen.button, chosen.value));
   app().qel.sayWords({"numbers/" + std::to_string(chosen.value)});
   award();
   app().qel.statsAdd(kKey, "correct");
@@ -194,15 +167,7 @@ void MultiplyGame::award() {
   answered_ = true;
   app().qel.addExp(1);
   app().qel.doOwlWin(owl_);
-  after(750, [this] {
-    auto caption = app().qel.makeCustomText(app().qel.playCongrats(), kAppFont, kPraiseSize, 4);
-    caption->name = "praiseCaption";
-    caption->x = static_cast<float>(app().screenMiddleX);
-    caption->y = static_cast<float>(app().screenBottom + 200);
-    view()->insert(caption);
-    items_.push_back(caption);
-    tweenTo(caption, {{"y", static_cast<float>(app().screenBottom - 80)}}, {.time = 600, .easing = Easing::outBack});
-  });
+  after(750, [this] { items_.push_back(multiply::risePraise(*this, *view())); });
   if (engine().service<eng::Random>().random(1, 3) == 1) {
     after(850, [this] {
       app().qel.doWinEffects(*view());

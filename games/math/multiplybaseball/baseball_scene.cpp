@@ -7,6 +7,7 @@
 #include "engine/display/Display.h"
 #include "engine/sprite/EngineSprites.h"
 #include "engine/timer/Timer.h"
+#include "games/math/multiply/multiply_answers.h"
 #include "games/math/multiply/multiply_model.h"
 #include "games/math/multiplybaseball/baseball_art.h"
 #include "toolkit/qel.h"
@@ -20,9 +21,7 @@ using baseball::Outcome;
 using baseball::Power;
 using eng::Easing;
 
-constexpr float kNumberSize = 200, kTimesSize = 180, kNumberBorder = 8, kRowAbove = 240, kAboveNumber = 110;
-constexpr float kAnswerW = 181, kAnswerH = 94, kAnswerPressedW = 172.38f, kAnswerPressedH = 89.52f;
-constexpr float kAnswerText = 80, kResultDx = 385, kPraiseSize = 118, kAnnounceSize = 100;
+constexpr float kAboveNumber = 110, kAnnounceSize = 100;
 constexpr double kBoardMs = 1500;
 constexpr float kCounterText = 40, kIconSize = 40, kIconGap = 50;
 
@@ -216,10 +215,7 @@ void MultiplyBaseballGame::moveChalkboard(Outcome hit) {
 // ---- Questions ----
 
 std::shared_ptr<CustomText> MultiplyBaseballGame::bigText(const std::string& text, float size, float x, float y) {
-  auto t = app().qel.makeCustomText(text, kAppFont, size, kNumberBorder);
-  t->x = x;
-  t->y = y;
-  question_->insert(t);
+  auto t = multiply::equationText(*this, *question_, text, size, x, y);
   items_.push_back(t);
   return t;
 }
@@ -273,14 +269,13 @@ void MultiplyBaseballGame::askQuestion() {
   app().qel.sayWords(multiply::questionVoices(true, a_, b_));
 
   float mx = static_cast<float>(app().screenMiddleX), my = static_cast<float>(app().screenMiddleY);
-  float rowY = my - kRowAbove;
-  auto numberA = bigText(std::to_string(a_), kNumberSize, mx - 360, rowY);
+  float rowY = my - multiply::kRowAbove;
+  auto numberA = bigText(std::to_string(a_), multiply::kNumberSize, mx - 360, rowY);
   numberA->name = "factorA";
-  bigText("x", kTimesSize, mx - 180, rowY);
-  auto numberB = bigText(std::to_string(b_), kNumberSize, mx, rowY);
+  bigText("x", multiply::kTimesSize, mx - 180, rowY);
+  auto numberB = bigText(std::to_string(b_), multiply::kNumberSize, mx, rowY);
   numberB->name = "factorB";
-  bigText("=", kNumberSize, mx + 180, rowY);
-  for (auto& item : items_) tweenFrom(item, {{"xScale", 0.01f}, {"yScale", 0.01f}}, {.time = 400, .easing = Easing::outBack});
+  bigText("=", multiply::kNumberSize, mx + 180, rowY);
 
   // The pictures come out of the A, then the dots out of the B onto every picture.
   auto places = multiply::picturePlaces(a_, mx - 50, my + 100);
@@ -323,18 +318,7 @@ void MultiplyBaseballGame::askQuestion() {
   std::vector<float> rows = {-1.5f, -0.5f, 0.5f, 1.5f};
   app().qel.shuffle(rows);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    ButtonOptions o;
-    o.defaultSrc = o.overSrc = "images/button_blue.png";
-    o.defaultX = kAnswerW;
-    o.defaultY = kAnswerH;
-    o.overX = kAnswerPressedW;
-    o.overY = kAnswerPressedH;
-    o.text = std::to_string(values[k]);
-    o.font = kAppFont;
-    o.size = kAnswerText;
-    o.emboss = true;
-    o.onRelease = [this, k](eng::TouchEvent&) { pickAnswer(k); };
-    auto b = app().ui.newButton(o);
+    auto b = multiply::answerButton(*this, values[k], [this, k] { pickAnswer(k); });
     b->name = "answer" + std::to_string(k + 1);
     b->x = mx + 450;
     b->y = my + 105 + 125 * rows[k];
@@ -358,17 +342,7 @@ void MultiplyBaseballGame::pickAnswer(std::size_t index) {
   }
   app().qel.stopSFX();
   for (auto& a : answers_) a.button->isVisible = false;
-  auto product = app().qel.makeCustomText(std::to_string(chosen.value), kAppFont, kNumberSize, kNumberBorder);
-  product->name = "product";
-  product->x = chosen.button->x;
-  product->y = chosen.button->y;
-  product->xScale = product->yScale = 0.45f;
-  question_->insert(product);
-  items_.push_back(product);
-  float resultX = static_cast<float>(app().screenMiddleX) + kResultDx;
-  float rowY = static_cast<float>(app().screenMiddleY) - kRowAbove;
-  tweenTo(product, {{"x", resultX}, {"y", rowY}, {"xScale", 1}, {"yScale", 1}},
-          {.time = 500, .delay = 100, .easing = Easing::outBack});
+  items_.push_back(multiply::flyProduct(*this, *question_, *chosen.button, chosen.value));
   app().qel.sayWords({"numbers/" + std::to_string(chosen.value)});
   rightAnswer();
   app().qel.statsAdd(kKey, "correct");
@@ -378,14 +352,7 @@ void MultiplyBaseballGame::rightAnswer() {
   setInputLock(true);
   app().qel.addExp(1);
   after(750, [this] {
-    if (!question_) return;
-    auto caption = app().qel.makeCustomText(app().qel.playCongrats(), kAppFont, kPraiseSize, 4);
-    caption->name = "praiseCaption";
-    caption->x = static_cast<float>(app().screenMiddleX);
-    caption->y = static_cast<float>(app().screenBottom + 200);
-    question_->insert(caption);
-    items_.push_back(caption);
-    tweenTo(caption, {{"y", static_cast<float>(app().screenBottom - 80)}}, {.time = 600, .easing = Easing::outBack});
+    if (question_) items_.push_back(multiply::risePraise(*this, *question_));
   });
   ++rightCount_;
   if (baseball::earnsLife(rightCount_)) setCounter(lives_, 1, false, "add");
