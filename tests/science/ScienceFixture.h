@@ -89,6 +89,22 @@ struct ScienceFixture : GameFixture {
     driver->advance(61000);
     return {base, settledCounts()};
   }
+  // Two taps on the exit control leave the game at any moment; the level menu comes to rest.
+  void leaveByExit() {
+    ASSERT_TRUE(driver->tapName("exitButton"));
+    driver->advance(100);
+    ASSERT_TRUE(driver->tapName("exitButton"));
+    ASSERT_TRUE(runUntil([&] { return atRest("selectLevel"); }, 3000));
+  }
+  // After visitMany: nothing left behind, the scene made once, and every visit's play recorded
+  // (the warm-up visits too).
+  void expectNothingLeft(const std::string& key, const Counts& before, const Counts& after, std::size_t visits = 100) {
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.timers, before.timers);
+    EXPECT_EQ(after.tweens, before.tweens);
+    EXPECT_EQ(scenes().madeScenes().size(), 1u);
+    EXPECT_EQ(results(key).size(), visits + 4);
+  }
   // Lets the drop-in tweens of a round finish.
   void settle(double ms = 700) { driver->advance(ms); }
 };

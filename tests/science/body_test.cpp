@@ -180,17 +180,10 @@ TEST(BodyVisits, AHundredVisitsLeftAtDifferentMomentsLeaveNothingBehind) {
     if (!f.g->pictures().empty() && visit % 2) f.tapAt(f.g->pictures()[f.picture(visit % 4 == 1)].image);
     if (!f.g->labels().empty() && visit % 2 == 0) f.dropBeside(*f.g->labels()[0], visit % 4 ? 0.f : 100.f);
     f.driver->advance((visit * 1301) % 8000);
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    f.driver->advance(100);
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    ASSERT_TRUE(f.runUntil([&] { return f.atRest("selectLevel"); }, 3000));
+    f.leaveByExit();
     f.g = nullptr;
   });
-  EXPECT_EQ(after.objects, before.objects);
-  EXPECT_EQ(after.timers, before.timers);
-  EXPECT_EQ(after.tweens, before.tweens);
-  EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
-  EXPECT_EQ(f.results("body").size(), 104u);
+  f.expectNothingLeft("body", before, after);
 }
 
 }  // namespace

@@ -190,17 +190,10 @@ TEST(DensityVisits, AHundredVisitsLeftAtDifferentMomentsLeaveNothingBehind) {
     }
     if (visit % 5 == 4) f.skipTo(2);
     f.driver->advance((visit * 977) % 7000);
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    f.driver->advance(100);
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    ASSERT_TRUE(f.runUntil([&] { return f.atRest("selectLevel"); }, 3000));
+    f.leaveByExit();
     f.g = nullptr;
   });
-  EXPECT_EQ(after.objects, before.objects);
-  EXPECT_EQ(after.timers, before.timers);
-  EXPECT_EQ(after.tweens, before.tweens);
-  EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
-  EXPECT_EQ(f.results("density").size(), 104u);
+  f.expectNothingLeft("density", before, after);
 }
 
 }  // namespace

@@ -197,17 +197,10 @@ TEST(MatterVisits, AHundredVisitsLeftAtDifferentMomentsLeaveNothingBehind) {
     }
     f.driver->advance((visit * 1213) % 9000);
     // The exit control lies above the slides: two taps leave at any moment.
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    f.driver->advance(100);
-    ASSERT_TRUE(f.driver->tapName("exitButton"));
-    ASSERT_TRUE(f.runUntil([&] { return f.atRest("selectLevel"); }, 3000));
+    f.leaveByExit();
     f.g = nullptr;
   });
-  EXPECT_EQ(after.objects, before.objects);
-  EXPECT_EQ(after.timers, before.timers);
-  EXPECT_EQ(after.tweens, before.tweens);
-  EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
-  EXPECT_EQ(f.results("matter").size(), 104u);
+  f.expectNothingLeft("matter", before, after);
 }
 
 }  // namespace

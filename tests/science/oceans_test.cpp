@@ -223,17 +223,10 @@ TEST(OceansVisits, AHundredVisitsLeftAtDifferentMomentsLeaveNothingBehind) {
     f.driver->advance((visit * 1637) % 14000);
     if (!g->slideshowRunning()) {
       // Two taps on the exit control, as a child leaves.
-      ASSERT_TRUE(f.driver->tapName("exitButton"));
-      f.driver->advance(100);
-      ASSERT_TRUE(f.driver->tapName("exitButton"));
-      ASSERT_TRUE(f.runUntil([&] { return f.atRest("selectLevel"); }, 3000));
+      f.leaveByExit();
     }
   });
-  EXPECT_EQ(after.objects, before.objects);
-  EXPECT_EQ(after.timers, before.timers);
-  EXPECT_EQ(after.tweens, before.tweens);
-  EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
-  EXPECT_EQ(f.results("oceans").size(), 104u);
+  f.expectNothingLeft("oceans", before, after);
 }
 
 }  // namespace

@@ -149,18 +149,11 @@ TEST(SeasonsVisits, AHundredVisitsLeftAtDifferentMomentsLeaveNothingBehind) {
     }
     f.driver->advance((visit * 1409) % 9000);
     if (!f.g->slideshowRunning()) {
-      ASSERT_TRUE(f.driver->tapName("exitButton"));
-      f.driver->advance(100);
-      ASSERT_TRUE(f.driver->tapName("exitButton"));
-      ASSERT_TRUE(f.runUntil([&] { return f.atRest("selectLevel"); }, 3000));
+      f.leaveByExit();
     }
     f.g = nullptr;
   });
-  EXPECT_EQ(after.objects, before.objects);
-  EXPECT_EQ(after.timers, before.timers);
-  EXPECT_EQ(after.tweens, before.tweens);
-  EXPECT_EQ(f.scenes().madeScenes().size(), 1u);
-  EXPECT_EQ(f.results("seasons").size(), 104u);
+  f.expectNothingLeft("seasons", before, after);
 }
 
 }  // namespace
