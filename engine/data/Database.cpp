@@ -360,30 +360,38 @@ bool Database::lastErrorWasBusy() const {
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
-bool Database::open(const std::filesystem::path& file) {
+// Opens `name` (the file's path or a URI for it) with `flags`, then reads `firstRead`: a file
+// that is not a database fails there, at its first read. On failure the connection is closed
+// and error() says why.
+std::optional<Row> Database::openAndRead(const std::string& name, int flags, const std::filesystem::path& file,
+                                         std::string_view firstRead) {
   close();
   error_->clear();
   openBusy_ = false;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfsForOpen());
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, vfsForOpen());
   if (rc != SQLITE_OK) {
     *error_ = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     logLine("sqlite: " + *error_);
     sqlite3_close_v2(db);
-    return false;
+    return std::nullopt;
   }
   db_ = db;
   file_ = file;
   sqlite3_busy_timeout(db_, 2000);
-  auto mode = queryRow("PRAGMA journal_mode=WAL");
-  if (!mode) {
-    // Opening a file that is not a database fails here, at the first read.
+  auto row = queryRow(firstRead);
+  if (!row) {
     std::string why = *error_;
     openBusy_ = lastErrorWasBusy();
     close();
     *error_ = "cannot open " + file.string() + ": " + why;
-    return false;
   }
+  return row;
+}
+
+bool Database::open(const std::filesystem::path& file) {
+  auto mode = openAndRead(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, file, "PRAGMA journal_mode=WAL");
+  if (!mode) return false;
   if (mode->getText(0) != "wal") {
     logLine("sqlite: " + file.string() + " runs in journal mode " + mode->getText(0) + ", not wal");
   } else {
@@ -395,9 +403,6 @@ bool Database::open(const std::filesystem::path& file) {
 }
 
 bool Database::openReadOnly(const std::filesystem::path& file) {
-  close();
-  error_->clear();
-  openBusy_ = false;
   // "immutable": SQLite reads the file as it stands, without locks and without its log, so
   // not even a shared-memory index is made beside it.
   std::string uri = "file:";
@@ -411,25 +416,8 @@ bool Database::openReadOnly(const std::filesystem::path& file) {
     }
   }
   uri += "?immutable=1";
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfsForOpen());
-  if (rc != SQLITE_OK) {
-    *error_ = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    logLine("sqlite: " + *error_);
-    sqlite3_close_v2(db);
-    return false;
-  }
-  db_ = db;
-  file_ = file;
-  sqlite3_busy_timeout(db_, 2000);
-  if (!queryRow("SELECT count(*) FROM sqlite_master")) {
-    std::string why = *error_;
-    openBusy_ = lastErrorWasBusy();
-    close();
-    *error_ = "cannot open " + file.string() + ": " + why;
-    return false;
-  }
-  return true;
+  return openAndRead(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file, "SELECT count(*) FROM sqlite_master")
+      .has_value();
 }
 
 bool Database::close() {

@@ -197,6 +197,8 @@ class Database {
  private:
   friend class Statement;
   bool fail(const std::string& what);
+  std::optional<Row> openAndRead(const std::string& name, int flags, const std::filesystem::path& file,
+                                 std::string_view firstRead);
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
