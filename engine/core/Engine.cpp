@@ -199,6 +199,8 @@ void Engine::frame() {
   tweens_->update();
   if (preparer_) preparer_->update();
   scenes_->update();
+  // What the scene events added waits for its pictures before any hook may draw it.
+  if (preparer_) preparer_->holdNewChildren();
   runHooks(clock_->nowMs());
   if (renderer_ && !quitRequested_) {
     // Overlays opened by this frame's hooks wait for their pictures too.

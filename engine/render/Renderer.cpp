@@ -18,6 +18,9 @@ namespace eng {
 
 namespace {
 
+// Frames a prepared texture is kept before its first draw, whatever the budget.
+constexpr long kPreparedFrames = 90;
+
 struct TextureEntry {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
@@ -702,8 +705,9 @@ bool Renderer::hasImageTexture(const ImageSource& source) const {
 
 void Renderer::makeImageTexture(const ImageSource& source, const LoadedImage& image) {
   if (!impl_->sdl || !image.pixels) return;
-  // Counts as drawn in the coming frame, so the texture budget does not drop it before it shows.
-  impl_->adoptImage(impl_->imageLookup(source), image).lastUsed = impl_->frame + 1;
+  // Counts as drawn for the next few seconds' frames, so the texture budget does not drop it
+  // while the rest of its screen is prepared (a drawn texture counts from its last draw).
+  impl_->adoptImage(impl_->imageLookup(source), image).lastUsed = impl_->frame + kPreparedFrames;
 }
 
 void Renderer::clearTextureCache() { impl_->clearTextures(); }

@@ -149,8 +149,16 @@ void Preparer::holdUntilReady(const std::shared_ptr<DisplayObject>& object) {
   held_.push_back({object, t});
 }
 
+void Preparer::unwatch(const Group* layer) {
+  std::erase_if(watched_, [layer](const Watched& w) {
+    auto l = w.layer.lock();
+    return !l || l.get() == layer;
+  });
+}
+
 void Preparer::watch(const std::shared_ptr<Group>& layer) {
   if (!layer) return;
+  unwatch(layer.get());
   Watched w{layer, {}};
   // What the layer holds already is not new.
   for (const auto& c : layer->children()) w.known.push_back(c);

@@ -10,8 +10,8 @@
 //
 // Who waits for it: the scene manager starts a scene's visible change once the scene's
 // pictures are ready (or a time cap has passed), and a new overlay (a new child of a watched
-// layer) is held back from drawing until its pictures are ready. A held object still takes
-// touches, as it would when it was drawn.
+// layer: the overlay layer, and the view of the scene on show) is held back from drawing until
+// its pictures are ready. A held object still takes touches, as it would when it was drawn.
 //
 // Spread mode is for the real clock (a window). Synchronous mode does everything inside
 // begin(), so nothing ever waits a frame; the headless driver installs no preparer at all and
@@ -80,8 +80,10 @@ class Preparer {
 
   // Keeps `object` from drawing until its pictures are ready (nothing happens when they are).
   void holdUntilReady(const std::shared_ptr<DisplayObject>& object);
-  // Children added to `layer` from now on are held until their pictures are ready.
+  // Children added to `layer` from now on are held until their pictures are ready (until
+  // unwatch; a layer that is gone is forgotten).
   void watch(const std::shared_ptr<Group>& layer);
+  void unwatch(const Group* layer);
 
   // Once a frame, before drawing: holds new children of the watched layers, makes textures of
   // decoded pictures within the frame's budget, lets go of held objects whose tickets are ready.

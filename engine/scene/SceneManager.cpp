@@ -137,6 +137,10 @@ void SceneManager::beginChange(const std::string& name, const SceneTransition& t
 }
 
 void SceneManager::setPreparer(Preparer* preparer) {
+  if (preparer_ && preparer != preparer_) {
+    for (auto& [n, scene] : scenes_)
+      if (scene->view_) preparer_->unwatch(scene->view_.get());
+  }
   // A change waiting for the preparer that goes away goes ahead.
   if (transition_ && transition_->preparing && preparer_ && preparer != preparer_) {
     preparer_->release(transition_->ticket);
@@ -199,6 +203,9 @@ void SceneManager::finishTransition() {
     next->view_->alpha = 1;
     next->view_->isVisible = true;
   }
+  // What the scene on show adds to its view later waits for its pictures too.
+  if (preparer_ && old && old->view_ && r.from != r.to) preparer_->unwatch(old->view_.get());
+  if (preparer_ && next && next->view_) preparer_->watch(next->view_);
   if (old && r.from != r.to) send(old, {"hide", ScenePhase::Did, r.from});
   if (next) send(next, {"show", ScenePhase::Did, r.to});
   changing_ = false;

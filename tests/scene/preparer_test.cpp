@@ -138,6 +138,14 @@ TEST_F(PreparerFixture, ASceneShowsOnceItsPicturesAreMadeAFewAFrame) {
   EXPECT_FALSE(view("a")->isVisible);
   EXPECT_EQ(preparer->pendingTickets(), 0u);
 
+  // What the scene on show adds later waits for its own pictures.
+  auto later = eng::newGroup(view("b"));
+  addPictures(later.get(), 45);
+  frame();
+  EXPECT_TRUE(later->awaitingPictures);
+  ASSERT_TRUE(framesUntil([&] { return !later->awaitingPictures; }));
+  EXPECT_TRUE(sink.hasImageTexture({kPaths[0], 45, 45}));
+
   // Back and forth again: every picture is made already, so nothing waits.
   engine.scenes().gotoScene("a");
   engine.scenes().gotoScene("b");
