@@ -4,9 +4,9 @@ namespace eng {
 
 ImageSource Image::source() const {
   if (region_ && region_->sheetWidth > 0 && region_->sheetHeight > 0) {
-    return {path_, region_->sheetWidth, region_->sheetHeight};
+    return {path_, region_->sheetWidth, region_->sheetHeight, &textureSlot_};
   }
-  return {path_, width_, height_};
+  return {path_, width_, height_, &textureSlot_};
 }
 
 void Image::quad(Bounds& dst, Bounds& uv) const {

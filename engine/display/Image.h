@@ -39,7 +39,8 @@ class Image : public DisplayObject {
   void setRegion(std::optional<ImageRegion> region) { region_ = region; }
   const std::optional<ImageRegion>& region() const { return region_; }
 
-  // The image source the renderer loads (the sheet's size when a region is set).
+  // The image source the renderer loads (the sheet's size when a region is set), with this
+  // image's texture note; it refers to the image's path, so it lives no longer than the image.
   ImageSource source() const;
   // The local rectangle the picture covers and its texture coordinates (a trimmed frame
   // covers only its part of the box).
@@ -55,6 +56,8 @@ class Image : public DisplayObject {
  private:
   std::string path_;
   std::optional<ImageRegion> region_;
+  // The renderer's note of the texture this image was drawn with last (see TextureSlot).
+  mutable TextureSlot textureSlot_;
 };
 
 }  // namespace eng
