@@ -93,6 +93,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float effectiveAlpha() const;
   // Visible itself and every ancestor visible.
   bool isEffectivelyVisible() const;
+  // Effectively visible and still on its tree (not removed): what per-frame work (scroll
+  // momentum, sprite frames, particles) asks before it runs, so a hidden scene's waits.
+  bool isShown() const { return isEffectivelyVisible() && !isRemoved(); }
 
   // --- hit testing: whether a point in local coordinates lies on the object
   virtual bool containsLocal(float lx, float ly) const;

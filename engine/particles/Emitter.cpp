@@ -52,7 +52,9 @@ void ParticleEmitter::stop() { system_.stop(); }
 void ParticleEmitter::pause() { paused_ = true; }
 
 void ParticleEmitter::update(double nowMs) {
-  if (!haveTime_ || paused_) {
+  // Paused or not shown (hidden, or off the stage), time passes it by: shown again, it goes
+  // on from where it was rather than making up the particles of the time it missed.
+  if (!haveTime_ || paused_ || !isShown()) {
     lastMs_ = nowMs;
     haveTime_ = true;
     return;

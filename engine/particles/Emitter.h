@@ -11,6 +11,8 @@
 // Time: update(nowMs) moves the particles on to that moment; the first call only fixes the
 // time origin. ParticleService (ParticleService.h) calls it every frame for the emitters it
 // made; without it, a caller drives update() itself. The emitter starts emitting when made.
+// While it or a parent is hidden, or it is off the stage, it waits as if paused: its particles
+// stay as they are, and once shown it goes on from there, with no burst for the time missed.
 #include <cstdint>
 #include <memory>
 

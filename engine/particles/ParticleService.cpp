@@ -35,7 +35,7 @@ void ParticleService::update(double nowMs) {
   // Copy: an emitter's update cannot add emitters, but keep the walk safe regardless.
   auto live = emitters_;
   for (auto& w : live) {
-    if (auto e = w.lock(); e && !e->isRemoved()) e->update(nowMs);
+    if (auto e = w.lock()) e->update(nowMs);  // one not shown only notes the time
   }
 }
 

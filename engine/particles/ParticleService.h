@@ -1,8 +1,8 @@
 #pragma once
 // Drives particle emitters from the engine's frame loop: the service hangs on the engine's
 // service registry and updates, once a frame (Sprites phase), every emitter it made or was
-// given. It holds them weakly: an emitter that was destroyed is forgotten, one that is off
-// the display tree is not updated.
+// given. It holds them weakly: an emitter that was destroyed is forgotten, one that is hidden
+// or off the display tree waits (see ParticleEmitter::update).
 #include <memory>
 #include <vector>
 

@@ -84,7 +84,7 @@ void Sprite::anchor(double t) {
 }
 
 void Sprite::play() {
-  if (playing_) return;
+  if (playing_ || waiting_) return;
   const SpriteSequence& seq = sequences_[current_];
   const int len = seq.length();
   if (len <= 0) return;
@@ -101,10 +101,19 @@ void Sprite::play() {
 }
 
 void Sprite::pause() {
+  if (waiting_) {
+    // Already held where it was: it simply no longer goes on when shown.
+    waiting_ = false;
+    return;
+  }
   if (!playing_) return;
+  pauseAt(now());
+}
+
+void Sprite::pauseAt(double t) {
   const double fd = frameMs();
   const double frameStart = anchorMs_ + (index_ - anchorIndex_) * fd;
-  pausedInto_ = std::clamp(now() - frameStart, 0.0, fd * 0.999);
+  pausedInto_ = std::clamp(t - frameStart, 0.0, fd * 0.999);
   playing_ = false;
 }
 
@@ -115,6 +124,7 @@ void Sprite::setSequence(std::string_view name) {
       index_ = 0;
       passes_ = 0;
       playing_ = false;
+      waiting_ = false;
       pausedInto_ = 0;
       show();
       return;
@@ -160,6 +170,28 @@ void Sprite::emit(const char* phase) {
 }
 
 void Sprite::advance(double nowMs) {
+  if (inAdvance_) return;
+  if (!isShown()) {
+    if (!playing_) return;
+    // Up to the moment it was found hidden, then held there.
+    step(nowMs);
+    if (playing_) {
+      pauseAt(nowMs);
+      waiting_ = true;
+    }
+    return;
+  }
+  if (waiting_) {
+    // Shown again: on from where it waited.
+    waiting_ = false;
+    playing_ = true;
+    anchor(nowMs - pausedInto_);
+    pausedInto_ = 0;
+  }
+  step(nowMs);
+}
+
+void Sprite::step(double nowMs) {
   if (!playing_ || inAdvance_) return;
   // Listeners may drop the last owner of this sprite; keep it alive until we are done.
   auto keep = weak_from_this().lock();
@@ -217,8 +249,7 @@ void SpriteSystem::update(double nowMs) {
   const std::size_t n = sprites_.size();
   for (std::size_t i = 0; i < n && i < sprites_.size(); ++i) {
     auto sprite = sprites_[i].lock();
-    if (!sprite || sprite->isRemoved()) continue;
-    sprite->advance(nowMs);
+    if (sprite) sprite->advance(nowMs);
   }
   std::erase_if(sprites_, [](const auto& w) { return w.expired(); });
 }

@@ -12,6 +12,10 @@
 //
 // A sprite shows its current frame at the frame's full size (a trimmed frame at its
 // sourceWidth x sourceHeight with its rectangle placed inside; see Image).
+//
+// A playing sprite that is not shown (it or a parent hidden, or off the stage: a hidden
+// scene's) waits: its frame stays and no events come until it shows again, and then it goes
+// on from where it was, as if the hidden time had not passed. It still counts as playing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,14 +71,17 @@ class Sprite : public Image {
   int frame() const { return index_ + 1; }  // position in the current sequence, from 1
   int numFrames() const;                    // frames in the current sequence
   int frameNumber() const;                  // the sheet frame shown (0 when there is none)
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const { return playing_ || waiting_; }
+  // True while a playing sprite waits for being shown again.
+  bool isWaiting() const { return waiting_; }
   const ImageSheet& sheet() const { return *sheet_; }
   const std::vector<SpriteSequence>& sequences() const { return sequences_; }
 
   ListenerId addSpriteListener(SpriteListener fn);
   void removeSpriteListener(ListenerId id);
 
-  // Moves the animation on to the time nowMs (the sprite system calls it every frame).
+  // Moves the animation on to the time nowMs (the sprite system calls it every frame); a
+  // sprite that is not shown waits instead.
   void advance(double nowMs);
 
   // The time source a sprite reads when it starts or changes frame outside advance(): its
@@ -92,6 +99,8 @@ class Sprite : public Image {
   void show();            // region and size of the current frame
   void anchor(double t);  // the current frame starts at time t
   void emit(const char* phase);
+  void pauseAt(double t);  // keeps how far into its frame the sprite is at time t
+  void step(double nowMs);  // plays on to nowMs: frames, loops and the end
 
   std::shared_ptr<const ImageSheet> sheet_;
   std::vector<SpriteSequence> sequences_;
@@ -99,6 +108,7 @@ class Sprite : public Image {
   int index_ = 0;            // 0-based position in the sequence
   int passes_ = 0;           // passes completed since the sequence (re)started
   bool playing_ = false;
+  bool waiting_ = false;  // playing, held while not shown (playing_ is false meanwhile)
   double anchorMs_ = 0;  // when the frame at anchorIndex_ began
   int anchorIndex_ = 0;
   double pausedInto_ = 0;  // time already spent in the current frame when paused
@@ -114,8 +124,8 @@ class Sprite : public Image {
 };
 
 // Runs the sprites: update(nowMs) once a frame moves every live sprite on. It holds sprites
-// weakly, so a sprite that is destroyed simply drops out, and one that was removed from the
-// display tree stops quietly.
+// weakly, so a sprite that is destroyed simply drops out, and one that is hidden or was
+// removed from the display tree waits quietly.
 class SpriteSystem {
  public:
   // clock (optional, must outlive the system): read when a sprite starts between updates, so

@@ -303,15 +303,8 @@ void ScrollView::adoptStrayChildren() {
   if (!strays.empty() && bar_) bar_->toFront();
 }
 
-bool ScrollView::shown() const {
-  for (const DisplayObject* p = this; p; p = p->parent()) {
-    if (!p->isVisible) return false;
-  }
-  return !isRemoved();
-}
-
 void ScrollView::update(double nowMs) {
-  if (!shown()) return;
+  if (!isShown()) return;
   // Measuring the content walks all of it: only when it may have changed. At rest only an
   // added or removed child can move a limit (a content that shrank pulls the position back).
   adoptStrayChildren();

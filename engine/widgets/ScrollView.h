@@ -140,7 +140,6 @@ class ScrollView : public Group {
   bool onOwnTouch(TouchEvent& event);
   float along(float x, float y) const { return options_.axis == ScrollAxis::Horizontal ? x : y; }
   void refreshExtent();
-  bool shown() const;
   void applyPosition();
   void adoptStrayChildren();
   void emit(ScrollPhase phase, const char* direction = "");

@@ -83,7 +83,10 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS fish (id INTEGER PRIMARY KEY, uid INTEGER, image TEXT, x TEXT, y INTEGER, "
     "ord INTEGER);";
-constexpr const char* kInsert = "INSERT INTO fish VALUES (?, ?, ?, ?, ?, ?);";
+// A child has each item once: the row goes in only when the child has none of that item yet.
+constexpr const char* kInsert =
+    "INSERT INTO fish SELECT ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM fish WHERE uid = ? AND image = ?);";
+constexpr const char* kHasItem = "SELECT 1 FROM fish WHERE uid = ? AND image = ?;";
 constexpr const char* kSelect = "SELECT id, image, x, y, ord FROM fish WHERE uid = ? ORDER BY ord, id;";
 constexpr const char* kUpdate = "UPDATE fish SET x = ?, y = ?, ord = ? WHERE image = ? AND uid = ?;";
 
@@ -186,8 +189,11 @@ bool Fish::stillFishToEarn() { return earnedIndex() <= fish::kItemCount; }
 
 bool Fish::insertItem(int uid, const std::string& name) {
   if (!db_.isOpen()) return false;
-  if (!db_.exec(kInsert, {nullptr, uid, name, nullptr, nullptr, 1})) return false;
-  return db_.changes() == 1;
+  if (!db_.exec(kInsert, {nullptr, uid, name, nullptr, nullptr, 1, uid, name})) return false;
+  if (db_.changes() == 1) return true;
+  // The row is there already: an earlier earn stored it and stopped before the progress key
+  // moved on. It counts as stored, so the key moves on now and the item is not given twice.
+  return db_.queryRow(kHasItem, {uid, name}).has_value();
 }
 
 std::vector<FishRow> Fish::selectRows(int uid) {

@@ -125,7 +125,8 @@ class Fish : public std::enable_shared_from_this<Fish> {
   std::shared_ptr<FishTank> currentTank() const { return tank_.lock(); }
 
   // ---- Table fish ----
-  // Inserts a new row (null, uid, name, null, null, 1); true only when it was stored.
+  // Inserts a new row (null, uid, name, null, null, 1) unless the child has that item already;
+  // true when the child has it afterwards.
   bool insertItem(int uid, const std::string& name);
   // The child's rows by ascending ord (then row id). Rows without a name are left out.
   std::vector<FishRow> selectRows(int uid);

@@ -147,6 +147,20 @@ TEST_F(FishEarn, FailedInsertDoesNotCountTheItem) {
   EXPECT_EQ(app->fileHandler.getValue(key(), 1).numberOr(0), 2);
 }
 
+TEST_F(FishEarn, AnItemStoredBeforeAStopIsShownOnceNotGivenTwice) {
+  // The app stopped after storing the first item's row and before moving the progress key on.
+  const int uid = app->core.profile->currentId;
+  ASSERT_TRUE(fish->insertItem(uid, "fish1"));
+  ASSERT_EQ(app->fileHandler.getValue(key(), 1).numberOr(0), 1);
+
+  earnOne();
+  EXPECT_EQ(rowNames(uid), std::vector<std::string>{"fish1"});
+  EXPECT_EQ(app->fileHandler.getValue(key(), 1).numberOr(0), 2);
+  EXPECT_EQ(nextGames, 1);
+  earnOne();
+  EXPECT_EQ(rowNames(uid), (std::vector<std::string>{"fish1", "item1"}));
+}
+
 TEST_F(FishEarn, ProgressKeyReadsOddValuesSafely) {
   struct Case {
     SettingValue stored;

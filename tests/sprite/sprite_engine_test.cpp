@@ -28,11 +28,16 @@ TEST(EngineSprites, TheFrameLoopPlaysSpritesOnTheVirtualClock) {
     EXPECT_LE(s->frame(), 9);
     engine.advance(8100 - 400);  // ten passes of 800 ms, and a bit
     EXPECT_EQ(loops, 10);
-    // Removed from the stage, it stops where it is.
+    // Removed from the stage, it stops where it is; put back, it goes on from there.
     int frameWhenRemoved = s->frame();
     s->removeSelf();
     engine.advance(333);
     EXPECT_EQ(s->frame(), frameWhenRemoved);
+    engine.sceneLayer().insert(s);
+    engine.advance(50);
+    EXPECT_GE(s->frame(), frameWhenRemoved);
+    EXPECT_LE(s->frame(), frameWhenRemoved + 2);
+    EXPECT_EQ(loops, 10);
   }
   eng::setLogSink(nullptr);
 }
