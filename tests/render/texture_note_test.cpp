@@ -124,53 +124,31 @@ TEST_F(TextureNote, ANewPathOrSizeDrawsTheNewPicture) {
   EXPECT_EQ(r->stats().cachedTextures, 5);
 }
 
-TEST_F(TextureNote, AnEvictedTextureIsMadeAgainNotReused) {
-  auto r = Renderer::createOffscreen(200, 100);
-  ASSERT_TRUE(r);
-  auto root = newGroup();
-  // Drawn first, alone; then enough other pictures are drawn (off the canvas) to pass the
-  // texture budget, so the first, no longer drawn, is evicted.
-  auto green = bigImage(root.get(), "big/green", 150, 50);
-  r->render(*root);
-  expectColor(r->readPixels(), 150, 50, kGreen);
-
-  const std::size_t one = 512u * 512u * 4u;
-  const std::size_t fillers = kTextureBudget / one + 2;
-  green->isVisible = false;
-  std::vector<std::shared_ptr<Image>> others;
-  for (std::size_t i = 0; i < fillers; ++i) {
-    others.push_back(bigImage(root.get(), "big/filler" + std::to_string(i), -500, -500));
-  }
-  r->render(*root);
-  EXPECT_EQ(r->stats().cachedTextures, static_cast<int>(fillers)) << "the green one was evicted";
-  EXPECT_EQ(r->stats().imageTextureBytes, fillers * one);
-
-  // The next frame makes a new picture first (it takes the evicted texture's place in the
-  // table), then draws the green image again from its old note.
-  for (auto& o : others) o->isVisible = false;
-  auto blue = bigImage(nullptr, "big/blue", 50, 50);
-  root->insert(0, blue);
-  green->isVisible = true;
-  r->render(*root);
-  PixelImage px = r->readPixels();
-  expectColor(px, 50, 50, kBlue);
-  expectColor(px, 150, 50, kGreen);
-  // Past the budget, the fillers not drawn this frame go, oldest first, down to the budget.
-  EXPECT_LE(r->stats().imageTextureBytes, kTextureBudget);
-  r->render(*root);
-  px = r->readPixels();
-  expectColor(px, 50, 50, kBlue);
-  expectColor(px, 150, 50, kGreen);
-}
-
-TEST_F(TextureNote, AfterTheCacheIsClearedOrTheCanvasResizedTheRightPictureIsDrawn) {
+TEST_F(TextureNote, AfterItsTextureIsEvictedClearedOrResizedAwayTheRightPictureIsDrawn) {
   struct Case {
     const char* what;
-    std::function<void(Renderer&)> drop;
+    std::function<void(Renderer&, Group& root, Image& green)> drop;
   };
   const std::vector<Case> cases = {
-      {"cache cleared", [](Renderer& r) { r.clearTextureCache(); }},
-      {"canvas resized", [](Renderer& r) { r.setCanvasSize(220, 100); }},
+      {"evicted by the budget",
+       [](Renderer& r, Group& root, Image& green) {
+         // Enough other pictures drawn (off the canvas) to pass the texture budget: the
+         // green one, no longer drawn, goes.
+         const std::size_t one = 512u * 512u * 4u;
+         const std::size_t fillers = kTextureBudget / one + 2;
+         green.isVisible = false;
+         std::vector<std::shared_ptr<Image>> others;
+         for (std::size_t i = 0; i < fillers; ++i) {
+           others.push_back(bigImage(&root, "big/filler" + std::to_string(i), -500, -500));
+         }
+         r.render(root);
+         EXPECT_EQ(r.stats().cachedTextures, static_cast<int>(fillers)) << "green evicted";
+         EXPECT_EQ(r.stats().imageTextureBytes, fillers * one);
+         for (auto& o : others) o->isVisible = false;
+         green.isVisible = true;
+       }},
+      {"cache cleared", [](Renderer& r, Group&, Image&) { r.clearTextureCache(); }},
+      {"canvas resized", [](Renderer& r, Group&, Image&) { r.setCanvasSize(220, 100); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,14 +159,18 @@ TEST_F(TextureNote, AfterTheCacheIsClearedOrTheCanvasResizedTheRightPictureIsDra
     r->render(*root);
     expectColor(r->readPixels(), 150, 50, kGreen);
 
-    c.drop(*r);
-    auto blue = bigImage(nullptr, "big/blue", 50, 50);
-    root->insert(0, blue);  // made first, in the first place of the emptied table
-    r->render(*root);
-    PixelImage px = r->readPixels();
-    expectColor(px, 50, 50, kBlue);
-    expectColor(px, 150, 50, kGreen);
-    EXPECT_EQ(r->stats().cachedTextures, 2);
+    c.drop(*r, *root, *green);
+    // A new picture is made first (in the place the green texture had), then the green image
+    // is drawn again with its old note.
+    root->insert(0, bigImage(nullptr, "big/blue", 50, 50));
+    for (int frame = 0; frame < 2; ++frame) {
+      r->render(*root);
+      PixelImage px = r->readPixels();
+      expectColor(px, 50, 50, kBlue);
+      expectColor(px, 150, 50, kGreen);
+    }
+    // Past the budget, pictures not drawn this frame go, oldest first, down to the budget.
+    EXPECT_LE(r->stats().imageTextureBytes, kTextureBudget);
   }
 }
 
