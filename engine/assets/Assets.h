@@ -12,9 +12,10 @@
 // them and before the labelled shape.
 //
 // Decoded images and stand-ins are cached (they never change once made). Pictures that nothing
-// else holds (the renderer keeps its own textures; an image sheet holds its picture) stay
+// else holds (the renderer keeps its own textures) stay
 // within a budget, least recently used first out, so memory levels off however many screens
-// a child opens; releaseImageCache() empties the cache.
+// a child opens; releaseImageCache() empties the cache. Everything here may be called from any
+// thread (the preparer loads on a worker); registered stand-in generators must allow that too.
 #include <filesystem>
 #include <cstddef>
 #include <functional>

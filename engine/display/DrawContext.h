@@ -39,12 +39,12 @@ struct TextureSlot {
 };
 
 // An image resource and the size (content units) it is shown at; the size makes a stand-in
-// when the file is missing. A sprite sheet passes its sheet's content size. `path` is a view:
-// the source lives only for the draw call it is passed to.
+// when the file is missing. A sprite sheet passes its sheet's content size.
 struct ImageSource {
-  std::string_view path;
+  std::string path;
   float width = 0, height = 0;
   // Where the renderer may keep its note of the texture (nullptr: it looks it up each time).
+  // It belongs to the drawing object: a source kept past the draw call drops it.
   TextureSlot* slot = nullptr;
 };
 
@@ -78,7 +78,8 @@ class DrawContext {
   void drawImageRect(const ImageSource& image, const Bounds& uv, const Bounds& dst,
                      const Color& tint, BlendMode mode = BlendMode::Normal);
   // Draws a child: composes its transform and alpha with the current ones, calls its draw(),
-  // and restores them. Hidden children and children at alpha 0 are skipped.
+  // and restores them. Hidden children, children at alpha 0 and children awaiting their
+  // pictures are skipped.
   void drawChild(const DisplayObject& child);
 
  protected:

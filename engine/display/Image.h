@@ -40,7 +40,7 @@ class Image : public DisplayObject {
   const std::optional<ImageRegion>& region() const { return region_; }
 
   // The image source the renderer loads (the sheet's size when a region is set), with this
-  // image's texture note; it refers to the image's path, so it lives no longer than the image.
+  // image's texture note.
   ImageSource source() const;
   // The local rectangle the picture covers and its texture coordinates (a trimmed frame
   // covers only its part of the box).
@@ -56,8 +56,11 @@ class Image : public DisplayObject {
  private:
   std::string path_;
   std::optional<ImageRegion> region_;
-  // The renderer's note of the texture this image was drawn with last (see TextureSlot).
+  // The renderer's note of the texture this image was drawn with last (see TextureSlot), and
+  // the source each draw passes, kept so that a frame does not copy the path.
   mutable TextureSlot textureSlot_;
+  mutable ImageSource drawSource_;
+  void fillSource(ImageSource& s) const;
 };
 
 }  // namespace eng

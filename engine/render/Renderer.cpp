@@ -306,32 +306,44 @@ struct Renderer::Impl : DrawContext {
         }
       }
     }
-    std::uint32_t index = lookupImage(src, twoX);
-    ImageEntry& e = imageEntries[index];
-    e.lastUsed = frame;
-    if (TextureSlot* slot = src.slot) {
-      slot->serial = e.serial;
-      slot->entry = index;
-      slot->path.assign(src.path);
-      slot->width = src.width;
-      slot->height = src.height;
-      slot->twoX = twoX;
-    }
-    return &e;
+    const std::string lookup = imageLookup(src);
+    ImageEntry* e = findImageTexture(lookup);
+    if (!e) e = &adoptImage(lookup, loadImage(src.path, src.width, src.height, scale));
+    e->lastUsed = frame;
+    noteImage(src, *e);
+    return e;
   }
 
-  // The image's place in the table by key, its texture made when no key has it yet.
-  std::uint32_t lookupImage(const ImageSource& src, bool twoX) {
+  // Writes the source's note (when it brings one) of the texture e.
+  void noteImage(const ImageSource& src, const ImageEntry& e) {
+    TextureSlot* slot = src.slot;
+    if (!slot) return;
+    slot->serial = e.serial;
+    slot->entry = static_cast<std::uint32_t>(&e - imageEntries.data());
+    slot->path.assign(src.path);
+    slot->width = src.width;
+    slot->height = src.height;
+    slot->twoX = scale >= 1.3f;
+  }
+
+  std::string imageLookup(const ImageSource& src) const {
     std::string lookup;
     lookup.reserve(src.path.size() + 32);
     lookup.append(src.path).append("|").append(std::to_string(src.width)).append("|");
-    lookup.append(std::to_string(src.height)).append(twoX ? "|2x" : "|1x");
+    lookup.append(std::to_string(src.height)).append(scale >= 1.3f ? "|2x" : "|1x");
+    return lookup;
+  }
+
+  ImageEntry* findImageTexture(const std::string& lookup) {
     auto k = imageKeys.find(lookup);
-    if (k != imageKeys.end() && k->second.entry < imageEntries.size() &&
-        imageEntries[k->second.entry].serial == k->second.serial) {
-      return k->second.entry;
-    }
-    LoadedImage li = loadImage(src.path, src.width, src.height, scale);
+    if (k == imageKeys.end() || k->second.entry >= imageEntries.size()) return nullptr;
+    ImageEntry& e = imageEntries[k->second.entry];
+    return e.serial == k->second.serial ? &e : nullptr;
+  }
+
+  // The texture of a loaded picture, made now (in a free place of the table, with a new
+  // serial) unless another path made it already.
+  ImageEntry& adoptImage(const std::string& lookup, const LoadedImage& li) {
     std::uint32_t index;
     auto t = imageTextures.find(li.key);
     if (t != imageTextures.end()) {
@@ -355,10 +367,9 @@ struct Renderer::Impl : DrawContext {
       imageTextureBytes += static_cast<std::size_t>(e.width) * e.height * 4;
     }
     imageKeys[lookup] = KeyRef{index, imageEntries[index].serial};
-    return index;
+    return imageEntries[index];
   }
 
-  SDL_Texture* imageTexture(const ImageSource& src) { return imageEntry(src)->texture; }
 
   void drawImageTriangles(const ImageSource& image, const Vertex* v, std::size_t count,
                           BlendMode mode) override {
@@ -802,6 +813,16 @@ bool Renderer::savePng(const std::string& path) const {
   PixelImage img = readPixels();
   if (img.empty()) return false;
   return savePixelImagePng(img, path);
+}
+
+bool Renderer::hasImageTexture(const ImageSource& source) const {
+  return impl_->findImageTexture(impl_->imageLookup(source)) != nullptr;
+}
+
+void Renderer::makeImageTexture(const ImageSource& source, const LoadedImage& image) {
+  if (!impl_->sdl || !image.pixels) return;
+  // Counts as drawn in the coming frame, so the texture budget does not drop it before it shows.
+  impl_->adoptImage(impl_->imageLookup(source), image).lastUsed = impl_->frame + 1;
 }
 
 void Renderer::clearTextureCache() { impl_->clearTextures(); }

@@ -28,7 +28,7 @@ class RecordingContext : public eng::DrawContext {
   }
   void drawImageTriangles(const eng::ImageSource& img, const eng::Vertex* v, std::size_t n,
                           eng::BlendMode mode) override {
-    record(std::string(img.path), v, n, mode);
+    record(img.path, v, n, mode);
   }
   void drawText(std::string_view, const eng::TextStyle&, const eng::Color&, const eng::Bounds&) override {}
   void pushClip(const eng::Bounds&) override {}
