@@ -370,7 +370,6 @@ struct Renderer::Impl : DrawContext {
     return imageEntries[index];
   }
 
-
   void drawImageTriangles(const ImageSource& image, const Vertex* v, std::size_t count,
                           BlendMode mode) override {
     if (image.path.empty()) return;
