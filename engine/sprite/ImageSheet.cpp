@@ -10,8 +10,9 @@ ImageSheet::ImageSheet(std::string imagePath, std::shared_ptr<const SpriteSheetD
   installSpriteSheetStandIns();
   const SheetRecord& s = data_->getSheet();
   if (!data_->empty() && !imagePath_.empty()) {
-    image_ = loadImage(imagePath_, static_cast<float>(s.sheetContentWidth),
-                       static_cast<float>(s.sheetContentHeight));
+    standIn_ = loadImage(imagePath_, static_cast<float>(s.sheetContentWidth),
+                         static_cast<float>(s.sheetContentHeight))
+                   .standIn;
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // An image sheet: a sheet image with its frame rectangles, ready for sprites. Making one
-// reads (decodes, or generates as a stand-in) the sheet image once through the image cache,
-// and keeps it for as long as the sheet lives.
+// reads (decodes, or generates as a stand-in) the sheet image through the image cache, so a
+// first draw soon after finds it there; the sheet does not hold the picture: once the renderer
+// has made its texture, the pixels are the cache's to drop (and to make again when needed),
+// however long the sheet itself is kept.
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ class ImageSheet {
   const SheetRecord& sheet() const { return data_->getSheet(); }
   int frameCount() const { return data_->frameCount(); }
   // Whether the picture is a generated stand-in rather than a file.
-  bool isStandInImage() const { return image_.standIn; }
+  bool isStandInImage() const { return standIn_; }
 
   // The region of a frame (1-based) for an Image; nothing outside 1..frameCount().
   std::optional<ImageRegion> region(int frameNumber) const;
@@ -31,7 +33,7 @@ class ImageSheet {
  private:
   std::string imagePath_;
   std::shared_ptr<const SpriteSheetData> data_;
-  LoadedImage image_;
+  bool standIn_ = false;
 };
 
 // The image sheet of a data module: its data by the module path and the image by the path
