@@ -134,6 +134,7 @@ App::~App() {
   // Nothing of the engine may call into this App once it is gone.
   for (int id : listenerIds_) engine.input().removeListener(id);
   if (splashTimer_) engine.timers().cancel(splashTimer_);
+  if (defaultsHook_) engine.removeFrameHook(defaultsHook_);
   if (quietedLog_) eng::setLogQuiet(false);
 }
 

@@ -80,6 +80,8 @@ class App {
   // The App must outlive the frames the engine runs after this; destroying it removes its
   // listeners and its pending timer.
   void start();
+  // Settings defaults read during start-up are written this many per frame once it is over.
+  static constexpr int kDefaultsPerFrame = 8;
 
   eng::Engine& engine;
   AppOptions options;
@@ -92,6 +94,9 @@ class App {
   std::uint64_t splashTimer_ = 0;
   bool started_ = false;
   bool quietedLog_ = false;  // start-up silenced the diagnostic lines; the destructor undoes it
+  // The frame hook that writes the settings defaults read during start-up once it is over.
+  int defaultsHook_ = 0;
+  bool startupOver_ = false;
   void connectScreens();
 
  public:

@@ -84,6 +84,8 @@ FileHandler::FileHandler(fs::path documentsDir) : dir_(std::move(documentsDir)) 
   eng::removeStaleTempFiles(dir_);
 }
 
+FileHandler::~FileHandler() { flushPendingDefaults(); }
+
 bool FileHandler::isValidKey(std::string_view key) {
   if (key.empty()) return false;
   std::string name(key);
@@ -130,6 +132,17 @@ SettingValue FileHandler::asReturned(const SettingValue& v) {
   return v;
 }
 
+SettingValue FileHandler::fromStoredText(const std::string& key, std::string text,
+                                         const SettingValue& defaultValue) const {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  for (const auto& [prefix, rule] : readRules_) {
+    if (key.compare(0, prefix.size(), prefix) == 0) text = rule(text);
+  }
+  // An empty text or "nil" gives way to a number default; what is stored stays as it is.
+  if ((text.empty() || text == "nil") && defaultValue.isNumber()) return defaultValue;
+  return SettingValue(std::move(text));
+}
+
 SettingValue FileHandler::getValue(const std::string& key, const SettingValue& defaultValue) {
   if (refuse(key)) return asReturned(defaultValue);
 
@@ -137,17 +150,17 @@ SettingValue FileHandler::getValue(const std::string& key, const SettingValue& d
   auto it = cache_.find(key);
   if (it != cache_.end() && !it->second.isNone()) return asReturned(it->second);
 
-  // 2. Read the key's file.
+  // 2. A default not written yet reads as if it were the key's file.
+  if (auto p = pending_.find(key); p != pending_.end()) {
+    SettingValue value = fromStoredText(key, p->second, defaultValue);
+    cache_[key] = value;
+    return asReturned(value);
+  }
+
+  // 3. Read the key's file.
   fs::path file = dir_ / (key + ".txt");
   if (auto content = eng::readTextFile(file)) {
-    std::string text = std::move(*content);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    for (const auto& [prefix, rule] : readRules_) {
-      if (key.compare(0, prefix.size(), prefix) == 0) text = rule(text);
-    }
-    SettingValue value = text;
-    // An empty file or "nil" gives way to a number default; the file itself stays as it is.
-    if ((text.empty() || text == "nil") && defaultValue.isNumber()) value = defaultValue;
+    SettingValue value = fromStoredText(key, std::move(*content), defaultValue);
     cache_[key] = value;
     return asReturned(value);
   }
@@ -162,25 +175,51 @@ SettingValue FileHandler::getValue(const std::string& key, const SettingValue& d
     return asReturned(defaultValue);
   }
 
-  // 3. No file: the default becomes the stored value. Nobody chose it, so losing it to a
-  // power cut costs nothing (the next read writes it again): it is written atomically but
-  // without a sync, which keeps a first start (well over a hundred defaults) quick.
-  store(key, defaultValue, false);
+  // 4. No file: the default becomes the stored value. Nobody chose it, so it waits to be
+  // written until start-up is over (see writePendingDefaults), and then goes out without a
+  // sync: losing it costs nothing, the next read stores it again.
+  cache_[key] = defaultValue;
+  pending_[key] = defaultValue.text();
+  pendingOrder_.push_back(key);
   return asReturned(defaultValue);
 }
 
 void FileHandler::setValue(const std::string& key, const SettingValue& value) {
   if (refuse(key)) return;
-  store(key, value, true);
-}
-
-void FileHandler::store(const std::string& key, const SettingValue& value, bool durable) {
+  pending_.erase(key);  // the value set wins over a default read before it
   // Cache first: the value holds for the rest of the run whatever happens to the write.
   cache_[key] = value;
   // writeTextFile logs its own failures and leaves the old file as it was.
-  eng::WriteOptions options;
-  options.durable = durable;
-  eng::writeTextFile(dir_ / (key + ".txt"), value.text(), options);
+  eng::writeTextFile(dir_ / (key + ".txt"), value.text());
+}
+
+void FileHandler::removeValue(const std::string& key) {
+  if (refuse(key)) return;
+  cache_.erase(key);
+  pending_.erase(key);
+  if (eng::removeFile(dir_ / (key + ".txt"))) eng::syncFolder(dir_);
+}
+
+int FileHandler::writePendingDefaults(int most) {
+  int written = 0;
+  while (written < most && !pendingOrder_.empty()) {
+    std::string key = std::move(pendingOrder_.front());
+    pendingOrder_.pop_front();
+    auto it = pending_.find(key);
+    if (it == pending_.end()) continue;  // set or removed since it was read
+    std::string text = std::move(it->second);
+    pending_.erase(it);
+    // A file that appeared meanwhile (another part of the app wrote it whole) is newer than
+    // the default and stays as it is.
+    fs::path file = dir_ / (key + ".txt");
+    if (eng::fileExists(file)) continue;
+    eng::WriteOptions options;
+    options.durable = false;
+    eng::writeTextFile(file, text, options);  // a failure is logged; the next run stores it again
+    ++written;
+  }
+  if (pending_.empty()) pendingOrder_.clear();
+  return written;
 }
 
 }  // namespace lumora

@@ -1,19 +1,27 @@
 #pragma once
 // The settings store: one small text file per key in the documents folder ("exp_3" lives in
 // "exp_3.txt"), with an in-memory cache in front. Callers pass a default with every read; the
-// first read of a key that has no file writes that default.
+// first read of a key that has no file stores that default.
 //
 //   app.fileHandler.getValue("mute", false).is(true)
 //   app.fileHandler.setValue("exp_" + std::to_string(slot), 5);
 //
 // Safety beyond the plain file-per-key scheme:
 // - writes are atomic (temporary file, then rename), so a crash never leaves half a value;
-//   a value someone set is synced to disk, a default written because its key was read is
-//   not (a power cut may lose it, and the next read writes it again);
+//   a value someone set is written at once and synced to disk;
+// - a default stored because its key was read waits in memory and is written later, without
+//   a sync: a first start reads well over a hundred keys, and creating their files would hold
+//   up the menu. The shell writes a few of them per frame once start-up is over
+//   (writePendingDefaults) and the rest on an orderly exit (flushPendingDefaults; the
+//   destructor does it too). Losing one to a crash or a power cut costs nothing: the next
+//   read stores it again. Until it is written, a read gets the pending value; a later
+//   setValue or removeValue of the key wins over it, and it is never written over a file
+//   that appeared meanwhile;
 // - a key file that exists but cannot be read keeps its content: the read returns the default
 //   for this run and nothing is written over the file;
 // - a key that would not make a plain file name (path separators, "..", empty) is refused:
 //   logged once, never written, and reads return their default.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,12 +92,26 @@ std::optional<double> parseNumber(std::string_view text);
 class FileHandler {
  public:
   explicit FileHandler(std::filesystem::path documentsDir);
+  // Writes the defaults still pending.
+  ~FileHandler();
+  FileHandler(const FileHandler&) = delete;
+  FileHandler& operator=(const FileHandler&) = delete;
 
-  // The stored value of the key, or the default when nothing is stored yet (then written,
-  // without a sync).
+  // The stored value of the key, or the default when nothing is stored yet (then stored as a
+  // pending default, written later without a sync).
   SettingValue getValue(const std::string& key, const SettingValue& defaultValue = {});
-  // Caches the value and writes its text form to the key's file, every time, synced.
+  // Caches the value and writes its text form to the key's file, every time, synced. A
+  // pending default of the key is dropped.
   void setValue(const std::string& key, const SettingValue& value);
+  // Forgets the key: its cached value, its pending default and its file (the removal synced).
+  // The next read stores its default again.
+  void removeValue(const std::string& key);
+
+  // Pending defaults, oldest first: how many there are, writing up to `most` of them (answers
+  // how many it wrote), and writing all of them.
+  int pendingDefaults() const { return static_cast<int>(pending_.size()); }
+  int writePendingDefaults(int most);
+  void flushPendingDefaults() { writePendingDefaults(pendingDefaults()); }
 
   // A rule that every stored text of the keys starting with `prefix` passes through when it is
   // read from its file, before it is cached or returned (the profile module cleans and cuts
@@ -110,11 +132,17 @@ class FileHandler {
  private:
   bool refuse(const std::string& key);
   static SettingValue asReturned(const SettingValue& v);
-  // Caches the value and writes its file; `durable` syncs the write (see eng::WriteOptions).
-  void store(const std::string& key, const SettingValue& value, bool durable);
 
   std::filesystem::path dir_;
+  // A stored text as a read returns it: the read rules of its key applied, and a number
+  // default taking the place of an empty text or "nil".
+  SettingValue fromStoredText(const std::string& key, std::string text, const SettingValue& defaultValue) const;
+
   std::unordered_map<std::string, SettingValue> cache_;
+  // Defaults waiting to be written: key -> text, and the keys in the order they were read (a
+  // key dropped from pending_ is skipped when its turn comes).
+  std::unordered_map<std::string, std::string> pending_;
+  std::deque<std::string> pendingOrder_;
   std::set<std::string> refusedLogged_;
   std::vector<std::pair<std::string, std::function<std::string(std::string_view)>>> readRules_;
 };

@@ -95,6 +95,10 @@ void hideSoftwareButtons(App& app) {
 }
 
 void onSystemEvent(App& app, const eng::SystemEvent& event) {
+  // The app may be stopped without another word once it exits or goes to the background.
+  if (event.type == eng::SystemEventType::ApplicationExit || event.type == eng::SystemEventType::ApplicationSuspend) {
+    app.fileHandler.flushPendingDefaults();
+  }
   if (event.type != eng::SystemEventType::ApplicationResume) return;
   if (app.deviceBuild == "android" || app.deviceBuild == "kindle") hideSoftwareButtons(app);
 }
@@ -205,6 +209,18 @@ void App::start() {
 
   // 16. Where lesson activities are in use, watch for lesson links.
   watchLessonLinks(*this);
+
+  // The settings defaults read during start-up wait until the first screen after the splash
+  // is at rest and has been drawn once; from the next frame on they are written a few per
+  // frame, so no frame holds more than a few file creations.
+  defaultsHook_ = engine.addFrameHook(eng::FramePhase::EnterFrame, [this](double) {
+    if (startupOver_) {
+      fileHandler.writePendingDefaults(kDefaultsPerFrame);
+      return;
+    }
+    const std::string scene = engine.scenes().currentName();
+    startupOver_ = !scene.empty() && scene != "splash" && !engine.scenes().inTransition();
+  });
 
   // 17. The splash: at once on iOS and in the simulator, else after 500 ms, no transition.
   auto goSplash = [this] { engine.scenes().gotoScene("splash"); };

@@ -60,10 +60,15 @@ class FrameMeter {
     }
     windowed_ = renderer_ != nullptr;
     if (!renderer_) renderer_ = eng::Renderer::createOffscreen(engine.contentWidth(), engine.contentHeight());
+    // As a window engine does: new screens' pictures are made ready ahead of their first draw.
+    engine.prepareFor(renderer_.get());
     hook_ = engine.addFrameHook(eng::FramePhase::EnterFrame, [this](double) { draw(); });
     last_ = WallClock::now();
   }
-  ~FrameMeter() { engine_.removeFrameHook(hook_); }
+  ~FrameMeter() {
+    engine_.prepareFor(nullptr);
+    engine_.removeFrameHook(hook_);
+  }
 
   bool windowed() const { return windowed_; }
   const eng::RenderStats& renderStats() const { return renderer_->stats(); }

@@ -2,8 +2,11 @@
 // offscreen (the splash), the time to build the menu scene, and the peak memory once the menu
 // shows. Each run uses a fresh documents folder, so it measures a first start; BM_FirstVsSecondStart
 // starts twice on one folder and sets the two side by side (goal: the first within 1.15x of
-// the second), with the settings files' syncs each start made.
+// the second), with the settings files' writes and syncs each start made before the menu was
+// at rest (the defaults it read are written in the frames after that) and the main thread's
+// processor time beside the wall time, which tells a loaded machine from a slow start.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +142,12 @@ void BM_MenuPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double threadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -148,7 +157,7 @@ double median(std::vector<double> v) {
 // making the app to the menu at rest (module set-up, the settings read and their defaults
 // written, the splash, the menu built), repeated on fresh folders; medians reported.
 void BM_FirstVsSecondStart(benchmark::State& state) {
-  std::vector<double> first, second;
+  std::vector<double> first, second, firstCpu, secondCpu;
   int syncsFirst = 0, syncsSecond = 0, writesFirst = 0;
   for (auto _ : state) {
     FreshDocs docs;
@@ -161,13 +170,15 @@ void BM_FirstVsSecondStart(benchmark::State& state) {
         return true;
       });
       auto t0 = Clock::now();
+      const double cpu0 = threadCpuMs();
       {
         Run run(false, docs.path);
         run.until("selectLevel");
         for (int i = 0; i < 1000 && run.engine().scenes().inTransition(); ++i) run.engine().step();
         (start == 0 ? first : second).push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        (start == 0 ? firstCpu : secondCpu).push_back(threadCpuMs() - cpu0);
+        eng::setDiskOpHook({});
       }
-      eng::setDiskOpHook({});
       (start == 0 ? syncsFirst : syncsSecond) = syncs;
       if (start == 0) writesFirst = writes;
     }
@@ -176,6 +187,8 @@ void BM_FirstVsSecondStart(benchmark::State& state) {
   state.counters["first_ms"] = median(first);
   state.counters["second_ms"] = median(second);
   state.counters["first_over_second"] = median(first) / std::max(1e-9, median(second));
+  state.counters["first_cpu_ms"] = median(firstCpu);
+  state.counters["second_cpu_ms"] = median(secondCpu);
   state.counters["settings_writes_first"] = writesFirst;
   state.counters["settings_syncs_first"] = syncsFirst;
   state.counters["settings_syncs_second"] = syncsSecond;

@@ -242,8 +242,10 @@ void startDiagnosticsRun(App& app, std::shared_ptr<CreditsState> state, std::wea
   run->state->ready = false;
   run->state->fileList.clear();
 
-  // 2. The documents folder's entries, without the databases and the secrets.
+  // 2. The documents folder's entries, without the databases and the secrets (the settings
+  // defaults still pending written first, so the archive shows every key).
   runAfter(app, CreditsPage::kListDelayMs, owner, [run, owner] {
+    run->app.fileHandler.flushPendingDefaults();
     run->state->fileList = diagnosticsFileList(run->documents, run->app.fileHandler);
 
     // 3. The databases' logs go into their files, the archive is written, and only then

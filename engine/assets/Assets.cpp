@@ -27,8 +27,9 @@ struct Generator {
   StandInGenerator generate;
 };
 
-// Everything cached for the process. A recursive lock, because a stand-in generator may
-// itself load images.
+// Everything cached for the process, behind one lock: images are loaded on the event thread
+// and on the preparer's worker (engine/scene/Preparer.h). Stand-ins are painted outside the
+// lock (a generator may itself load images); it is recursive for the file paths.
 struct ImageStore {
   std::recursive_mutex mutex;
   fs::path resourceOverride;
@@ -288,7 +289,7 @@ void unregisterStandInGenerator(int id) {
 
 LoadedImage loadImage(std::string_view path, float width, float height, float contentScale) {
   ImageStore& s = store();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   std::string asked(path);
   bool safe = isSafeRelativePath(path);
   if (safe) {
@@ -335,9 +336,14 @@ LoadedImage loadImage(std::string_view path, float width, float height, float co
     return it->second;
   }
 
+  // The stand-in is painted without the lock, so a picture painted on the preparer's worker
+  // never stalls the event thread's loads (nor the other way round). Should two threads paint
+  // the same picture at once, the first one stored is kept and both callers get it.
+  std::vector<Generator> generators = s.generators;
+  lock.unlock();
   PixelImage pixels;
   bool made = false;
-  for (auto g = s.generators.rbegin(); g != s.generators.rend() && !made; ++g) {
+  for (auto g = generators.rbegin(); g != generators.rend() && !made; ++g) {
     bool match = false;
     try {
       match = g->predicate(path);
@@ -355,6 +361,7 @@ LoadedImage loadImage(std::string_view path, float width, float height, float co
   li.pixels = std::make_shared<const PixelImage>(std::move(pixels));
   li.key = key;
   li.standIn = true;
+  lock.lock();
   LoadedImage out = s.images.emplace(key, li).first->second;
   s.touch(key);
   s.trim();

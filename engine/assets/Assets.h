@@ -15,7 +15,9 @@
 // else holds stay within a budget, least recently used first out, so memory levels off however
 // many screens a child opens; releaseImageCache() empties the cache. The renderer keeps its own
 // textures, so a picture on screen needs its pixels only to make its texture again, and the
-// budget is sized for that (an image sheet does not hold its picture either).
+// budget is sized for that (an image sheet does not hold its picture either). Everything here
+// may be called from any thread (the preparer loads on a worker); registered stand-in
+// generators must allow that too.
 #include <filesystem>
 #include <cstddef>
 #include <functional>

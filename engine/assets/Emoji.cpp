@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/text/Font.h"
 
 namespace eng {
 
@@ -105,7 +106,8 @@ class PictureLru {
   std::uint64_t tick_ = 0;
 };
 
-// SDL_ttf is not thread-safe and the font is shared, so every use goes through this lock.
+// SDL_ttf is not thread-safe and the font is shared, so every use goes through this lock (and
+// opening or closing it through the font module's lock too, which guards the library itself).
 struct EmojiStore {
   std::mutex mutex;
   fs::path override;
@@ -123,6 +125,7 @@ struct EmojiStore {
   void close() {
     renders.clear();
     glyphs.clear();
+    std::lock_guard library(fontLibraryMutex());
     if (font) TTF_CloseFont(font);
     font = nullptr;
     if (ttfReady) TTF_Quit();
@@ -147,6 +150,7 @@ struct EmojiStore {
               "plain stand-ins");
       return nullptr;
     }
+    std::lock_guard library(fontLibraryMutex());
     if (TTF_Init() != 0) {
       logLine(std::string("pictures: cannot initialise SDL_ttf: ") + TTF_GetError());
       return nullptr;

@@ -15,6 +15,22 @@
 
 namespace eng {
 
+namespace {
+
+// The preparer's textures go to a renderer's image cache.
+class RendererSink : public TextureSink {
+ public:
+  explicit RendererSink(Renderer& r) : r_(r) {}
+  float contentScale() const override { return r_.contentScale(); }
+  bool hasImageTexture(const ImageSource& s) const override { return r_.hasImageTexture(s); }
+  void makeImageTexture(const ImageSource& s, const LoadedImage& li) override { r_.makeImageTexture(s, li); }
+
+ private:
+  Renderer& r_;
+};
+
+}  // namespace
+
 EngineConfig EngineConfig::fromLaunch(const LaunchOptions& o) {
   EngineConfig c;
   c.headless = o.headless;
@@ -64,6 +80,18 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   tweens_ = std::make_unique<TweenManager>(*clock_);
   input_ = std::make_unique<Input>(*clock_, stage_);
   scenes_ = std::make_unique<SceneManager>(*clock_, sceneLayer_);
+  if (renderer_) prepareFor(renderer_.get());
+}
+
+void Engine::prepareFor(Renderer* renderer, PreparerOptions options) {
+  if (scenes_) scenes_->setPreparer(nullptr);
+  preparer_.reset();
+  preparerSink_.reset();
+  if (!renderer) return;
+  preparerSink_ = std::make_unique<RendererSink>(*renderer);
+  preparer_ = std::make_unique<Preparer>(*preparerSink_, options);
+  preparer_->watch(overlayLayer_);
+  if (scenes_) scenes_->setPreparer(preparer_.get());
 }
 
 Engine::~Engine() {
@@ -71,6 +99,8 @@ Engine::~Engine() {
   services_.clear();
   hooks_.clear();
   scenes_.reset();
+  preparer_.reset();
+  preparerSink_.reset();
   tweens_.reset();
   timers_.reset();
   input_.reset();
@@ -167,9 +197,12 @@ void Engine::frame() {
   }
   timers_->update();
   tweens_->update();
+  if (preparer_) preparer_->update();
   scenes_->update();
   runHooks(clock_->nowMs());
   if (renderer_ && !quitRequested_) {
+    // Overlays opened by this frame's hooks wait for their pictures too.
+    if (preparer_) preparer_->holdNewChildren();
     try {
       renderer_->render(*stage_);
     } catch (const std::exception& e) {

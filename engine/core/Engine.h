@@ -4,7 +4,8 @@
 // A frame runs, in this order: work posted to the main queue, input events (SDL's in window
 // mode, and injected ones), timers due, tweens, the scene transition, the frame hooks in phase
 // order (Sprites, Audio, Physics, EnterFrame; in order of registration within a phase), then
-// drawing (window mode only). 30 frames a second.
+// drawing (window mode only). 30 frames a second. In window mode the preparer's step (new
+// screens' pictures made ready ahead of their first draw) runs before the scene transition.
 //
 // Window mode follows real time and shows a resizable window (F11: full screen). Headless
 // (virtual) mode has no window: the clock only moves through step()/advance(), 1000/30 ms a
@@ -23,6 +24,7 @@
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/MainQueue.h"
 #include "engine/core/Services.h"
+#include "engine/scene/Preparer.h"
 
 namespace eng {
 
@@ -103,6 +105,12 @@ class Engine {
   HookId addFrameHook(FramePhase phase, std::function<void(double nowMs)> fn);
   void removeFrameHook(HookId id);
 
+  // Prepares new screens' and overlays' pictures for `renderer` ahead of their first draw
+  // (engine/scene/Preparer.h). A window engine does so for its own window; a caller that draws
+  // the stage itself may ask for it. nullptr: no preparing (the headless default).
+  void prepareFor(Renderer* renderer, PreparerOptions options = {});
+  Preparer* preparer() { return preparer_.get(); }
+
   // Renders the stage offscreen (SDL's software renderer, canvas size) and writes a PNG.
   bool screenshot(const std::string& path);
 
@@ -139,6 +147,8 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<TextureSink> preparerSink_;
+  std::unique_ptr<Preparer> preparer_;
   std::vector<Hook> hooks_;
   HookId nextHook_ = 1;
   std::uint64_t frameCount_ = 0;

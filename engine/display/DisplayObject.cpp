@@ -206,7 +206,7 @@ void DrawContext::drawImageRect(const ImageSource& image, const Bounds& uv, cons
 }
 
 void DrawContext::drawChild(const DisplayObject& child) {
-  if (!child.isVisible || child.alpha <= 0) return;
+  if (!child.isVisible || child.alpha <= 0 || child.awaitingPictures) return;
   Affine savedT = transform_;
   float savedA = alpha_;
   transform_ = transform_ * child.localTransform();

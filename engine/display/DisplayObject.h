@@ -47,6 +47,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isVisible = true;
   // A hidden (or alpha 0) object normally takes no touches; this makes it take them anyway.
   bool isHitTestable = false;
+  // Set while the preparer makes the object's pictures ready (window mode): it is not drawn
+  // yet, though it takes touches as usual (see engine/scene/Preparer.h).
+  bool awaitingPictures = false;
   std::string name;
 
   // "group", "container", "image", "text", "rect", "roundedRect", "circle", "line", ...

@@ -60,7 +60,8 @@ class DrawContext {
   void drawImageRect(const ImageSource& image, const Bounds& uv, const Bounds& dst,
                      const Color& tint, BlendMode mode = BlendMode::Normal);
   // Draws a child: composes its transform and alpha with the current ones, calls its draw(),
-  // and restores them. Hidden children and children at alpha 0 are skipped.
+  // and restores them. Hidden children, children at alpha 0 and children awaiting their
+  // pictures are skipped.
   void drawChild(const DisplayObject& child);
 
  protected:

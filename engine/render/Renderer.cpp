@@ -264,33 +264,37 @@ struct Renderer::Impl : DrawContext {
     submit(nullptr, mode, v, count);
   }
 
-  SDL_Texture* imageTexture(const ImageSource& src) {
-    float cs = scale;
-    std::string lookup = src.path + "|" + std::to_string(src.width) + "|" +
-                         std::to_string(src.height) + (cs >= 1.3f ? "|2x" : "|1x");
+  std::string imageLookup(const ImageSource& src) const {
+    return src.path + "|" + std::to_string(src.width) + "|" + std::to_string(src.height) +
+           (scale >= 1.3f ? "|2x" : "|1x");
+  }
+
+  TextureEntry* findImageTexture(const std::string& lookup) {
     auto k = imageKeys.find(lookup);
-    if (k != imageKeys.end()) {
-      auto t = imageTextures.find(k->second);
-      if (t != imageTextures.end()) {
-        t->second.lastUsed = frame;
-        return t->second.texture;
-      }
-    }
-    LoadedImage li = loadImage(src.path, src.width, src.height, cs);
+    if (k == imageKeys.end()) return nullptr;
+    auto t = imageTextures.find(k->second);
+    return t == imageTextures.end() ? nullptr : &t->second;
+  }
+
+  // The texture of a loaded picture, made now unless another path made it already.
+  TextureEntry& adoptImage(const std::string& lookup, const LoadedImage& li) {
     imageKeys[lookup] = li.key;
     auto t = imageTextures.find(li.key);
-    if (t != imageTextures.end()) {
-      t->second.lastUsed = frame;
-      return t->second.texture;
-    }
+    if (t != imageTextures.end()) return t->second;
     TextureEntry e;
     e.texture = makeTexture(sdl, *li.pixels);
     e.width = li.pixels->width;
     e.height = li.pixels->height;
-    e.lastUsed = frame;
-    imageTextures[li.key] = e;
     imageTextureBytes += static_cast<std::size_t>(e.width) * e.height * 4;
-    return e.texture;
+    return imageTextures[li.key] = e;
+  }
+
+  SDL_Texture* imageTexture(const ImageSource& src) {
+    std::string lookup = imageLookup(src);
+    TextureEntry* e = findImageTexture(lookup);
+    if (!e) e = &adoptImage(lookup, loadImage(src.path, src.width, src.height, scale));
+    e->lastUsed = frame;
+    return e->texture;
   }
 
   void drawImageTriangles(const ImageSource& image, const Vertex* v, std::size_t count,
@@ -690,6 +694,16 @@ bool Renderer::savePng(const std::string& path) const {
   PixelImage img = readPixels();
   if (img.empty()) return false;
   return savePixelImagePng(img, path);
+}
+
+bool Renderer::hasImageTexture(const ImageSource& source) const {
+  return impl_->findImageTexture(impl_->imageLookup(source)) != nullptr;
+}
+
+void Renderer::makeImageTexture(const ImageSource& source, const LoadedImage& image) {
+  if (!impl_->sdl || !image.pixels) return;
+  // Counts as drawn in the coming frame, so the texture budget does not drop it before it shows.
+  impl_->adoptImage(impl_->imageLookup(source), image).lastUsed = impl_->frame + 1;
 }
 
 void Renderer::clearTextureCache() { impl_->clearTextures(); }

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/Color.h"
 #include "engine/assets/PixelImage.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/DrawContext.h"
 #include "engine/display/Geometry.h"
 
 struct SDL_Window;
@@ -81,6 +83,11 @@ class Renderer {
   // read back a presented frame: it returns an empty image / false with a log line.
   PixelImage readPixels() const;
   bool savePng(const std::string& path) const;
+
+  // Preparing pictures ahead of their first draw (engine/scene/Preparer.h): whether drawing
+  // `source` now would find its texture made, and making it from an already loaded picture.
+  bool hasImageTexture(const ImageSource& source) const;
+  void makeImageTexture(const ImageSource& source, const LoadedImage& image);
 
   // Drops cached textures (images and texts).
   void clearTextureCache();

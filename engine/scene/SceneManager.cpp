@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
+#include "engine/scene/Preparer.h"
 
 namespace eng {
 
@@ -118,14 +119,30 @@ void SceneManager::beginChange(const std::string& name, const SceneTransition& t
   next->view_->isVisible = true;
 
   bool animated = (t.effect == "fade" || t.effect == "crossFade") && t.time > 0;
-  if (!animated) {
-    transition_ = Running{from, name, "", clock_.nowMs(), 0};
+  Running run{from, name, animated ? t.effect : "", clock_.nowMs(), animated ? t.time : 0};
+  if (preparer_) {
+    run.ticket = preparer_->begin(*next->view_);
+    run.preparing = !preparer_->isReady(run.ticket);
+    if (!run.preparing) preparer_->release(run.ticket);
+  }
+  if (!animated && !run.preparing) {
+    transition_ = run;
     finishTransition();
     return;
   }
-  transition_ = Running{from, name, t.effect, clock_.nowMs(), t.time};
+  // A fade starts from an unseen new view; a view being prepared waits unseen.
+  transition_ = run;
   next->view_->alpha = 0;
   changing_ = false;
+}
+
+void SceneManager::setPreparer(Preparer* preparer) {
+  // A change waiting for the preparer that goes away goes ahead.
+  if (transition_ && transition_->preparing && preparer_ && preparer != preparer_) {
+    preparer_->release(transition_->ticket);
+    transition_->ticket = 0;
+  }
+  preparer_ = preparer;
 }
 
 void SceneManager::update() {
@@ -134,6 +151,16 @@ void SceneManager::update() {
     return;
   }
   Running& r = *transition_;
+  if (r.preparing) {
+    if (preparer_ && r.ticket && !preparer_->isReady(r.ticket)) return;
+    if (preparer_ && r.ticket) preparer_->release(r.ticket);
+    r.preparing = false;
+    r.start = clock_.nowMs();  // the visible change plays in full from now
+    if (r.time <= 0) {
+      finishTransition();
+      return;
+    }
+  }
   double p = r.time > 0 ? (clock_.nowMs() - r.start) / r.time : 1;
   if (p >= 1 - 1e-9) {
     finishTransition();

@@ -6,11 +6,17 @@
 // given time, played by the frame loop), then A gets hide "did" and B show "did". A left scene
 // stays made (its view hidden) until removeScene. Scene changes asked for while scene events are
 // being sent, or while a transition plays, happen after it.
+//
+// With a preparer (window mode), the views change over only once the new scene's pictures are
+// ready (or the preparer's time cap has passed): until then the old view stays as it is and the
+// new one, already created and sent show "will", waits undrawn at alpha 0. Without one
+// (headless), or when nothing needs preparing, the change starts in the frame it is asked for.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -19,6 +25,7 @@
 namespace eng {
 
 class Group;
+class Preparer;
 
 struct SceneTransition {
   std::string effect;  // "" (or "none"): at once; "fade": out, then in; "crossFade": both at once
@@ -50,6 +57,10 @@ class SceneManager {
   Scene* getScene(const std::string& name) const;
   Scene* currentScene() const { return getScene(current_); }
   bool inTransition() const { return transition_.has_value(); }
+  // True while a change waits for the new scene's pictures.
+  bool preparing() const { return transition_ && transition_->preparing; }
+  // The preparer the changes wait for (nullptr: none, the default). Not owned.
+  void setPreparer(Preparer* preparer);
   std::vector<std::string> madeScenes() const;
 
   // Plays the running transition; called once a frame by the engine.
@@ -61,6 +72,8 @@ class SceneManager {
     std::string effect;
     double start = 0;
     double time = 0;
+    std::uint64_t ticket = 0;  // the preparer's, while preparing
+    bool preparing = false;
   };
   void send(const std::shared_ptr<Scene>& scene, SceneEvent e);
   void beginChange(const std::string& name, const SceneTransition& t);
@@ -69,6 +82,7 @@ class SceneManager {
   void destroyScene(const std::string& name);
 
   const Clock& clock_;
+  Preparer* preparer_ = nullptr;
   std::shared_ptr<Group> layer_;
   std::map<std::string, Factory> factories_;
   std::map<std::string, std::shared_ptr<Scene>> scenes_;

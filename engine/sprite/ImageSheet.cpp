@@ -8,12 +8,13 @@ ImageSheet::ImageSheet(std::string imagePath, std::shared_ptr<const SpriteSheetD
     : imagePath_(std::move(imagePath)),
       data_(data ? std::move(data) : std::make_shared<const SpriteSheetData>()) {
   installSpriteSheetStandIns();
+}
+
+bool ImageSheet::isStandInImage() const {
+  if (data_->empty() || imagePath_.empty()) return false;
   const SheetRecord& s = data_->getSheet();
-  if (!data_->empty() && !imagePath_.empty()) {
-    standIn_ = loadImage(imagePath_, static_cast<float>(s.sheetContentWidth),
-                         static_cast<float>(s.sheetContentHeight))
-                   .standIn;
-  }
+  return loadImage(imagePath_, static_cast<float>(s.sheetContentWidth), static_cast<float>(s.sheetContentHeight))
+      .standIn;
 }
 
 std::optional<ImageRegion> ImageSheet::region(int frameNumber) const {

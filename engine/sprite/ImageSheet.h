@@ -1,9 +1,8 @@
 #pragma once
-// An image sheet: a sheet image with its frame rectangles, ready for sprites. Making one
-// reads (decodes, or generates as a stand-in) the sheet image through the image cache, so a
-// first draw soon after finds it there; the sheet does not hold the picture: once the renderer
-// has made its texture, the pixels are the cache's to drop (and to make again when needed),
-// however long the sheet itself is kept.
+// An image sheet: a sheet image with its frame rectangles, ready for sprites. Making one reads
+// no pixels: the sheet image is decoded (or generated as a stand-in) through the image cache
+// when a sprite first draws it, at the scale it is drawn at, or ahead of that by the preparer
+// (engine/scene/Preparer.h), so a screen that makes many sheets at once does not stall.
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +24,7 @@ class ImageSheet {
   const SheetRecord& sheet() const { return data_->getSheet(); }
   int frameCount() const { return data_->frameCount(); }
   // Whether the picture is a generated stand-in rather than a file.
-  bool isStandInImage() const { return standIn_; }
+  bool isStandInImage() const;
 
   // The region of a frame (1-based) for an Image; nothing outside 1..frameCount().
   std::optional<ImageRegion> region(int frameNumber) const;
@@ -33,7 +32,6 @@ class ImageSheet {
  private:
   std::string imagePath_;
   std::shared_ptr<const SpriteSheetData> data_;
-  bool standIn_ = false;
 };
 
 // The image sheet of a data module: its data by the module path and the image by the path

@@ -22,13 +22,19 @@ const char* const kFallbackFontFiles[2] = {
 
 namespace fs = std::filesystem;
 
+std::recursive_mutex& fontLibraryMutex() {
+  // Never destroyed: fonts of other modules are closed at exit, after this module's statics.
+  static auto* mutex = new std::recursive_mutex;
+  return *mutex;
+}
+
 namespace {
 
 // SDL2_ttf state for the whole process: initialised on first use, fonts opened once per file
 // and pixel size, all closed again at exit. SDL2_ttf is not thread-safe, so every use of it
 // goes through this lock.
 struct FontSystem {
-  std::recursive_mutex mutex;
+  std::recursive_mutex& mutex = fontLibraryMutex();
   bool initTried = false;
   bool ready = false;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;

@@ -7,6 +7,7 @@
 // plain file name (separators, "..") never reaches the file system. When no font can be
 // opened at all, texts measure with a rough estimate and draw nothing; nothing crashes.
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ PixelImage rasterizeText(std::string_view text, const TextStyle& style, const Co
 // names written on stand-ins). Text wider than maxWidth pixels is drawn smaller.
 void drawTextInto(PixelImage& image, std::string_view text, float pixelSize, float cx, float cy,
                   float maxWidth, const Color& color);
+
+// SDL2_ttf, and the FreeType library under it, are shared by the whole process and are not
+// thread-safe: this module holds this lock for every use, and code elsewhere that calls SDL2_ttf
+// (the emoji pictures) holds it too while it initialises, opens or closes a font.
+std::recursive_mutex& fontLibraryMutex();
 
 // Closes every cached font (used at exit; fonts reopen on next use).
 void releaseFonts();

@@ -233,7 +233,8 @@ TEST(FirstStartImport, OlderCountersBecomeRowsDatedYesterday) {
   EXPECT_EQ(rows[1].lesson, "time");
   EXPECT_EQ(rows[1].minutes, 0);
   EXPECT_EQ(rows[1].wrong, 5);
-  // Missing counters got their default written.
+  // Missing counters got their default stored.
+  f.app->fileHandler.flushPendingDefaults();
   EXPECT_EQ(f.dir.read("density_played.txt"), "0");
 
   // The rows hand over to the results database once it is there.

@@ -18,9 +18,10 @@ TEST(Profile, FreshInstallReadsTheFirstChildWithDefaults) {
   EXPECT_EQ(profile.currentName, "Student");
   EXPECT_EQ(profile.currentAvatar, 21);
   EXPECT_EQ(profile.maxAvatar, 56);
-  EXPECT_EQ(dir.read("profile_last_user.txt"), "1");
-  // An empty slot reads as "NA_TBD" (and that default is written).
+  // An empty slot reads as "NA_TBD" (and that default is stored).
   EXPECT_TRUE(profile.isEmptySlot(7));
+  fh.flushPendingDefaults();
+  EXPECT_EQ(dir.read("profile_last_user.txt"), "1");
   EXPECT_EQ(dir.read("profile_name_7.txt"), "NA_TBD");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/common/TempDir.h"
+#include "tests/crash/CrashHarness.h"
 #include "app/fileHandler.h"
 #include "engine/core/Log.h"
 #include "engine/files/DiskOps.h"
@@ -125,6 +126,7 @@ TEST_P(SettingsTable, Sequence) {
       case Step::RemoveFile: fs::remove(dir / file); break;
     }
     if (step.fileAfter) {
+      store->flushPendingDefaults();  // as after the idle frames that write read defaults
       EXPECT_EQ(dir.read(file), *step.fileAfter);
     }
   }
@@ -232,6 +234,7 @@ TEST(FileHandlerSafety, KeysThatAreNotPlainFileNamesAreRefused) {
   EXPECT_TRUE(log.contains("refused settings key"));
   // A dotted key that stays a plain name is fine.
   EXPECT_EQ(store.getValue("a.b", 1), 1);
+  store.flushPendingDefaults();
   EXPECT_TRUE(dir.exists("docs/a.b.txt"));
 }
 
@@ -263,8 +266,9 @@ TEST(FileHandlerSafety, OnlyValuesSomeoneSetAreSynced) {
     const char* ops;
   };
   const std::vector<Step> steps = {
-      {"first read writes its default", [&] { store.getValue("mute", false); }, "write;rename;"},
+      {"first read leaves its default pending", [&] { store.getValue("mute", false); }, ""},
       {"a cached read writes nothing", [&] { store.getValue("mute", true); }, ""},
+      {"the pending default is written without a sync", [&] { store.flushPendingDefaults(); }, "write;rename;"},
       {"a set value is synced", [&] { store.setValue("mute", true); }, "write;sync;rename;sync folder;"},
       {"setting the default's own value is synced too", [&] { store.setValue("exp_1", 0); },
        "write;sync;rename;sync folder;"},
@@ -278,8 +282,129 @@ TEST(FileHandlerSafety, OnlyValuesSomeoneSetAreSynced) {
   // The unsynced default is a real stored value: a new store (a restart) reads it back.
   EXPECT_EQ(dir.read("mute.txt"), "true");
   store.getValue("volume", 7);
+  store.flushPendingDefaults();
   FileHandler again(dir.path());
   EXPECT_EQ(again.getValue("volume", 3).number(), 7);
+}
+
+// A default stored because its key was read waits in memory: reads give it, nothing is on
+// disk until the shell writes it (oldest first, a few at a time) or the store ends.
+TEST(PendingDefaults, ReadsGiveThemAndTheyReachDiskOldestFirst) {
+  TempDir dir;
+  {
+    FileHandler store(dir.path());
+    EXPECT_EQ(store.getValue("k", "d"), "d");
+    EXPECT_EQ(store.getValue("n"), none);
+    EXPECT_EQ(store.getValue("a", 1), 1);
+    EXPECT_FALSE(dir.exists("k.txt") || dir.exists("n.txt") || dir.exists("a.txt"));
+    EXPECT_EQ(store.pendingDefaults(), 3);
+    // A pending value reads as its file would: the first default holds, and a pending "nil"
+    // gives way to a number default (or, with none, reads as the text nil).
+    EXPECT_EQ(store.getValue("k", "x"), "d");
+    EXPECT_EQ(store.getValue("n", 5), 5);
+    FileHandler other(dir / "other");
+    other.getValue("m");
+    EXPECT_EQ(other.getValue("m"), "nil");
+
+    EXPECT_EQ(store.writePendingDefaults(2), 2);
+    EXPECT_EQ(dir.read("k.txt"), "d");
+    EXPECT_EQ(dir.read("n.txt"), "nil");
+    EXPECT_FALSE(dir.exists("a.txt"));
+    EXPECT_EQ(store.writePendingDefaults(2), 1);
+    EXPECT_EQ(dir.read("a.txt"), "1");
+    EXPECT_EQ(store.writePendingDefaults(2), 0);
+
+    store.getValue("late", true);  // still pending when the store ends
+  }
+  EXPECT_EQ(dir.read("late.txt"), "true");
+}
+
+// Whatever happens to a key after its default was read wins over the pending default: a set,
+// a removal, a file that another part of the app wrote whole.
+TEST(PendingDefaults, LaterSetsRemovalsAndFilesWinOverThem) {
+  struct C {
+    const char* what;
+    std::function<void(FileHandler&, const TempDir&)> after;  // after getValue("k", "d")
+    SettingValue inRun;                                      // getValue("k", "q") then
+    const char* fileAfterFlush;
+    SettingValue afterRestart;                               // getValue("k", "e") in a new store
+  };
+  const C cases[] = {
+      {"a set", [](FileHandler& s, const TempDir&) { s.setValue("k", "v"); }, "v", "v", "v"},
+      {"a removal", [](FileHandler& s, const TempDir&) { s.removeValue("k"); }, "q", "q", "q"},
+      {"a removal, then the store ends", [](FileHandler& s, const TempDir&) { s.removeValue("k"); }, none,
+       "<missing>", "e"},
+      {"a set, then a removal", [](FileHandler& s, const TempDir&) { s.setValue("k", "v"); s.removeValue("k"); },
+       none, "<missing>", "e"},
+      {"a file written meanwhile", [](FileHandler&, const TempDir& d) { d.write("k.txt", "w"); }, "d", "w", "w"},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    {
+      FileHandler store(dir.path());
+      store.getValue("k", "d");
+      c.after(store, dir);
+      if (!c.inRun.isNone()) EXPECT_EQ(store.getValue("k", "q"), c.inRun);
+      std::string ops;
+      eng::setDiskOpHook([&](eng::DiskOp op, std::string_view) {
+        ops += eng::diskOpName(op);
+        return true;
+      });
+      store.flushPendingDefaults();
+      eng::setDiskOpHook({});
+      EXPECT_EQ(dir.read("k.txt"), c.fileAfterFlush);
+      if (c.inRun.isNone() || c.inRun == SettingValue("d")) {
+        EXPECT_EQ(ops, "");  // the default was dropped, or the file was left alone
+      }
+    }
+    FileHandler again(dir.path());
+    EXPECT_EQ(again.getValue("k", "e"), c.afterRestart);
+  }
+}
+
+// The process stopped dead before any disk operation of a session that reads two keys, sets
+// one and then writes the pending defaults: the value set is lost only if the stop came before
+// its rename, a default is on disk whole or not at all, and a start again reads every key
+// right and stores the lost defaults again.
+TEST(PendingDefaults, ACrashBeforeTheirWriteLosesOnlyDefaults) {
+  TempDir dir;
+  const fs::path docs = dir / "docs";
+  auto prepare = [&] {
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+  };
+  auto session = [&] {
+    FileHandler store(docs);
+    store.getValue("a", 1);
+    store.setValue("b", 2);
+    store.getValue("c", "x");
+    store.flushPendingDefaults();
+  };
+  prepare();
+  std::string log;
+  const int total = test::countDiskOps(session, &log);
+  ASSERT_EQ(log, "WSRFWRWR");  // the set synced, then the two defaults without a sync
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("crash before operation " + std::to_string(k));
+    prepare();
+    ASSERT_EQ(test::runSession(session, k), test::SessionEnd::Crashed);
+    const bool setDone = k > 3;  // its rename is operation 3
+    EXPECT_EQ(dir.read("docs/b.txt"), setDone ? "2" : "<missing>");
+    EXPECT_EQ(dir.read("docs/a.txt"), k > 6 ? "1" : "<missing>");
+    EXPECT_EQ(dir.read("docs/c.txt"), "<missing>");
+    {
+      FileHandler again(docs);
+      EXPECT_EQ(again.getValue("a", 1).number(), 1);
+      EXPECT_EQ(again.getValue("b", 0).number(), setDone ? 2 : 0);
+      EXPECT_EQ(again.getValue("c", "x"), "x");
+    }
+    EXPECT_EQ(dir.read("docs/a.txt"), "1");
+    EXPECT_EQ(dir.read("docs/c.txt"), "x");
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(docs)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 3);  // no unfinished write left behind
+  }
 }
 
 }  // namespace

@@ -110,6 +110,42 @@ TEST(Startup, SetsTheGlobalsAndGoesToTheSplashAfter500Ms) {
   EXPECT_EQ(f.engine().scenes().madeScenes().size(), 1u);  // the splash removed itself
 }
 
+// The defaults start-up reads are not written before the first screen after the splash is at
+// rest and drawn; then a few go out per frame until none is left. A move to the background
+// writes the rest at once.
+TEST(Startup, SettingsDefaultsAreWrittenOnceTheMenuIsUpOrTheAppLeaves) {
+  AppFixture f;
+  FileHandler& fh = f.app->fileHandler;
+  f.app->start();
+  auto& scenes = f.engine().scenes();
+  for (int i = 0; i < 1000 && (scenes.currentName() != "selectLevel" || scenes.inTransition()); ++i) f.driver->step();
+  ASSERT_EQ(scenes.currentName(), "selectLevel");
+  const std::string server = fh.getValue("account_server").text();  // read in start-up, pending
+  EXPECT_FALSE(f.dir.exists("account_server.txt"));
+  int left = fh.pendingDefaults();
+  EXPECT_GT(left, 100);
+  EXPECT_EQ(f.dir.read("profile_name_1.txt"), "Student");  // values set are written at once
+  int frames = 0;
+  while (fh.pendingDefaults() > 0 && frames < 100) {
+    f.driver->step();
+    ++frames;
+    EXPECT_LE(left - fh.pendingDefaults(), App::kDefaultsPerFrame);
+    left = fh.pendingDefaults();
+  }
+  EXPECT_EQ(fh.pendingDefaults(), 0);
+  EXPECT_EQ(f.dir.read("account_server.txt"), server);
+
+  AppFixture g;
+  g.app->start();
+  g.driver->advance(600);
+  ASSERT_EQ(g.driver->currentScene(), "splash");
+  ASSERT_GT(g.app->fileHandler.pendingDefaults(), 0);
+  g.engine().input().injectSystem(eng::SystemEventType::ApplicationSuspend);
+  g.driver->step();
+  EXPECT_EQ(g.app->fileHandler.pendingDefaults(), 0);
+  EXPECT_TRUE(g.dir.exists("account_server.txt"));
+}
+
 TEST(Startup, TheWin32BuildFillsTheScreenAndOnlyTheSimulatorPrints) {
   struct C {
     const char* build;

@@ -41,7 +41,10 @@ struct BabyFixture : AppFixture {
 
   std::string key() const { return babyanimal::progressKey(app->core.profile->currentId); }
   void setKey(const SettingValue& v) { app->fileHandler.setValue(key(), v); }
-  std::string stored() const { return dir.read(key() + ".txt"); }
+  std::string stored() const {
+    app->fileHandler.flushPendingDefaults();  // defaults read so far, as on disk after the idle frames
+    return dir.read(key() + ".txt");
+  }
 
   // Channels from 4 up with a clip playing (voices and effects).
   int playingChannels() {

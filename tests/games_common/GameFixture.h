@@ -143,7 +143,10 @@ struct GameFixture {
   // on disk ("<missing>" when never written).
   std::string childKey(const std::string& prefix) { return prefix + std::to_string(app->core.profile->currentId); }
   void setChild(const std::string& prefix, const SettingValue& v) { settings().setValue(childKey(prefix), v); }
-  std::string stored(const std::string& prefix) { return readFile(childKey(prefix) + ".txt"); }
+  std::string stored(const std::string& prefix) {
+    settings().flushPendingDefaults();  // defaults read so far, as on disk after the idle frames
+    return readFile(childKey(prefix) + ".txt");
+  }
 
   // Display objects on the stage, the stage itself included.
   static std::size_t countObjects(const eng::DisplayObject& o) {

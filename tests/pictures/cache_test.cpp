@@ -38,11 +38,10 @@ TEST_F(PicturesFixture, AnImageSheetLeavesItsPictureToTheCacheBudget) {
   record.sheetContentWidth = record.sheetContentHeight = 256;
   record.frames = {eng::SheetFrame{0, 0, 128, 128}, eng::SheetFrame{128, 0, 128, 128}};
   auto sheet = eng::newImageSheet("images/sheet.png", record);
-  // Made ready for a first draw: the picture is in the cache ...
-  ASSERT_EQ(eng::imageCacheStats().count, 1u);
-  std::weak_ptr<const eng::PixelImage> picture = eng::loadImage("images/sheet.png", 256, 256).pixels;
   EXPECT_TRUE(sheet->isStandInImage());
-  // ... but the sheet, kept for ever by its room, does not keep it from going.
+  // Drawn once: the picture is in the cache, but the sheet, kept for ever by its room, does not
+  // keep it from going.
+  std::weak_ptr<const eng::PixelImage> picture = eng::loadImage("images/sheet.png", 256, 256).pixels;
   for (int i = 0; i < 60; ++i) eng::loadImage("images/p" + std::to_string(i) + ".png", 256, 256);
   EXPECT_TRUE(picture.expired());
   EXPECT_LE(eng::imageCacheStats().bytes, kBudget + 256 * 256 * 4);

@@ -38,7 +38,10 @@ struct RewardsFixture : AppFixture {
   Rewards& rewards() { return app->qel.rewards(); }
   void set(const std::string& key, const SettingValue& v) { app->fileHandler.setValue(key, v); }
   // The stored text of a key ("<missing>" when it has no file).
-  std::string stored(const std::string& key) const { return dir.read(key + ".txt"); }
+  std::string stored(const std::string& key) const {
+    app->fileHandler.flushPendingDefaults();  // defaults read so far, as on disk after the idle frames
+    return dir.read(key + ".txt");
+  }
 
   // The reward screen on show: "background", "sticker", "fish", "babyanimal" or "".
   std::string screen() const {

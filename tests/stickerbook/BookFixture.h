@@ -42,7 +42,10 @@ struct BookFixture : AppFixture {
     app->fileHandler.setValue(key("bg_lastbg_"), page);
     app->fileHandler.setValue(key("bg_tutorial_"), tutorialSeen);
   }
-  std::string stored(const char* prefix) const { return dir.read(key(prefix) + ".txt"); }
+  std::string stored(const char* prefix) const {
+    app->fileHandler.flushPendingDefaults();  // defaults read so far, as on disk after the idle frames
+    return dir.read(key(prefix) + ".txt");
+  }
 
   // Places a sticker for the current child, as the sticker reward stores it; returns its id.
   std::int64_t place(const std::string& name, double x, double y, int page, bool animated = false) {
