@@ -8,8 +8,9 @@
 // for SDL's OpenGL renderer at 1320x880), offscreen with the software renderer otherwise.
 // A frame's time is the wall time from the end of one drawn frame to the end of the next
 // (update and draw). Reported: the peak resident memory (VmHWM) against the 300 MB goal, the
-// resident memory after each screen, each screen's p95 and worst frame, the worst frame after
-// the menu is up (goal: 50 ms), and the image cache before and after the twenty visits.
+// resident memory after each screen with what the image cache (pictures, MB) and the
+// renderer's image textures (MB) hold of it, each screen's p95 and worst frame, the worst frame
+// after the menu is up (goal: 50 ms), and the image cache before and after the twenty visits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,6 +71,7 @@ class FrameMeter {
   }
 
   bool windowed() const { return windowed_; }
+  const eng::RenderStats& renderStats() const { return renderer_->stats(); }
   void screen(const std::string& name) {
     current_ = name;
     order_.push_back(name);
@@ -139,8 +141,18 @@ void BM_SessionTour(benchmark::State& state) {
   for (auto _ : state) {
     Tour t;
     FrameMeter meter(t.engine());
-    std::map<std::string, double> rssAfter;
-    auto mark = [&](const std::string& name) { rssAfter[name] = mb(statusKb("VmRSS")); };
+    // After each screen: resident memory, and what the image cache and the renderer's image
+    // textures hold of it.
+    struct Held {
+      double rss = 0, cache = 0, textures = 0;
+      std::size_t pictures = 0;
+    };
+    std::map<std::string, Held> rssAfter;
+    auto mark = [&](const std::string& name) {
+      const eng::ImageCacheStats cache = eng::imageCacheStats();
+      rssAfter[name] = {mb(statusKb("VmRSS")), cache.bytes / 1048576.0,
+                        meter.renderStats().imageTextureBytes / 1048576.0, cache.count};
+    };
 
     meter.screen("menu");
     watch(t, 3000);
@@ -220,15 +232,18 @@ void BM_SessionTour(benchmark::State& state) {
 
     std::printf("\nsession tour, %s, canvas %.0fx%.0f\n", meter.windowed() ? "window 1320x880" : "offscreen (no display)",
                 t.engine().contentWidth(), t.engine().contentHeight());
-    std::printf("  %-16s %8s %8s %8s %8s\n", "screen", "frames", "p95 ms", "max ms", "RSS MB");
+    std::printf("  %-16s %8s %8s %8s %8s %10s %8s\n", "screen", "frames", "p95 ms", "max ms", "RSS MB",
+                "cache MB", "tex MB");
     double worstAfterMenu = 0;
     for (const auto& name : meter.order()) {
       auto& f = meter.frames(name);
       // The first frame of the tour (the menu's own first draw) is not "after the menu is up".
       double worst = f.empty() ? 0 : *std::max_element(f.begin() + (name == "menu" ? 1 : 0), f.end());
       if (name != "menu") worstAfterMenu = std::max(worstAfterMenu, worst);
-      std::printf("  %-16s %8zu %8.1f %8.1f %8.0f\n", name.c_str(), f.size(), percentile(f, 0.95), worst,
-                  rssAfter.count(name) ? rssAfter[name] : mb(statusKb("VmRSS")));
+      if (!rssAfter.count(name)) mark(name);  // the twenty visits: as they end
+      const Held held = rssAfter[name];
+      std::printf("  %-16s %8zu %8.1f %8.1f %8.0f %5zu %4.1f %8.1f\n", name.c_str(), f.size(), percentile(f, 0.95),
+                  worst, held.rss, held.pictures, held.cache, held.textures);
       state.counters["p95_ms " + name] = percentile(f, 0.95);
     }
     std::printf("  peak memory (VmHWM) over the tour %.0f MB, goal at most 300 MB\n", hwmTour);

@@ -12,10 +12,12 @@
 // them and before the labelled shape.
 //
 // Decoded images and stand-ins are cached (they never change once made). Pictures that nothing
-// else holds (the renderer keeps its own textures) stay
-// within a budget, least recently used first out, so memory levels off however many screens
-// a child opens; releaseImageCache() empties the cache. Everything here may be called from any
-// thread (the preparer loads on a worker); registered stand-in generators must allow that too.
+// else holds stay within a budget, least recently used first out, so memory levels off however
+// many screens a child opens; releaseImageCache() empties the cache. The renderer keeps its own
+// textures, so a picture on screen needs its pixels only to make its texture again, and the
+// budget is sized for that (an image sheet does not hold its picture either). Everything here
+// may be called from any thread (the preparer loads on a worker); registered stand-in
+// generators must allow that too.
 #include <filesystem>
 #include <cstddef>
 #include <functional>
@@ -90,7 +92,7 @@ struct ImageCacheStats {
 };
 ImageCacheStats imageCacheStats();
 // The bytes of unheld pictures kept for reuse (default kImageCacheBudget).
-constexpr std::size_t kImageCacheBudget = 32u << 20;
+constexpr std::size_t kImageCacheBudget = 16u << 20;
 void setImageCacheBudget(std::size_t bytes);
 
 // Drops every cached image and stand-in (generators stay registered).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +59,53 @@ bool isSequencePart(char32_t cp) {
          (cp >= 0xE0020 && cp <= 0xE007F) || cp == 0x20E3;
 }
 
+// Pictures kept for reuse within a byte budget, least recently used first out. A null (the font
+// draws nothing for a sequence) is kept too, at no cost.
+template <class Key>
+class PictureLru {
+ public:
+  explicit PictureLru(std::size_t budget) : budget_(budget) {}
+
+  template <class K>
+  bool find(const K& key, std::shared_ptr<const PixelImage>& out) {
+    auto it = items_.find(key);
+    if (it == items_.end()) return false;
+    it->second.tick = ++tick_;
+    out = it->second.picture;
+    return true;
+  }
+  void put(Key key, std::shared_ptr<const PixelImage> picture) {
+    auto& item = items_[std::move(key)];
+    bytes_ -= bytesOf(item.picture);
+    bytes_ += bytesOf(picture);
+    item = {std::move(picture), ++tick_};
+    // The oldest go first; the one just made stays, whatever its size.
+    while (bytes_ > budget_ && items_.size() > 1) {
+      auto oldest = std::min_element(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+        return a.second.tick < b.second.tick;
+      });
+      bytes_ -= bytesOf(oldest->second.picture);
+      items_.erase(oldest);
+    }
+  }
+  void clear() {
+    items_.clear();
+    bytes_ = 0;
+  }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  struct Item {
+    std::shared_ptr<const PixelImage> picture;
+    std::uint64_t tick = 0;
+  };
+  static std::size_t bytesOf(const std::shared_ptr<const PixelImage>& p) { return p ? p->rgba.size() : 0; }
+  std::map<Key, Item, std::less<>> items_;
+  std::size_t budget_;
+  std::size_t bytes_ = 0;
+  std::uint64_t tick_ = 0;
+};
+
 // SDL_ttf is not thread-safe and the font is shared, so every use goes through this lock (and
 // opening or closing it through the font module's lock too, which guards the library itself).
 struct EmojiStore {
@@ -68,8 +116,10 @@ struct EmojiStore {
   bool tried = false;
   bool ttfReady = false;
   TTF_Font* font = nullptr;
-  std::map<std::pair<std::string, int>, std::shared_ptr<const PixelImage>, std::less<>> renders;
-  std::map<std::string, std::shared_ptr<const PixelImage>, std::less<>> glyphs;  // at font size
+  // A painted picture keeps its own pixels (in the image cache), so renders are only worth
+  // keeping for a while: the frames of one sheet, the same emoji at the same size nearby.
+  PictureLru<std::pair<std::string, int>> renders{kEmojiRenderBudget};
+  PictureLru<std::string> glyphs{kEmojiGlyphBudget};  // at font size, about 70 KB each
 
   ~EmojiStore() { close(); }
   void close() {
@@ -116,9 +166,8 @@ struct EmojiStore {
 
   // The glyph at the font's own size, cropped to its drawn pixels.
   std::shared_ptr<const PixelImage> glyph(std::string_view sequence) {
-    auto it = glyphs.find(sequence);
-    if (it != glyphs.end()) return it->second;
     std::shared_ptr<const PixelImage> result;
+    if (glyphs.find(sequence, result)) return result;
     if (TTF_Font* f = ensure()) {
       std::string text(sequence);
       SDL_Surface* raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -147,7 +196,7 @@ struct EmojiStore {
       }
       if (rgba) SDL_FreeSurface(rgba);
     }
-    glyphs.emplace(std::string(sequence), result);
+    glyphs.put(std::string(sequence), result);
     return result;
   }
 };
@@ -278,17 +327,22 @@ std::shared_ptr<const PixelImage> renderEmoji(std::string_view sequence, int siz
   EmojiStore& s = store();
   std::lock_guard lock(s.mutex);
   auto key = std::make_pair(std::string(sequence), size);
-  auto it = s.renders.find(key);
-  if (it != s.renders.end()) return it->second;
   std::shared_ptr<const PixelImage> out;
+  if (s.renders.find(key, out)) return out;
   if (std::shared_ptr<const PixelImage> g = s.glyph(sequence)) {
     const float k = static_cast<float>(size) / std::max(g->width, g->height);
     int w = std::max(1, static_cast<int>(std::lround(g->width * k)));
     int h = std::max(1, static_cast<int>(std::lround(g->height * k)));
     out = std::make_shared<const PixelImage>(resampleImage(*g, w, h));
   }
-  s.renders.emplace(std::move(key), out);
+  s.renders.put(std::move(key), out);
   return out;
+}
+
+std::size_t emojiCacheBytes() {
+  EmojiStore& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.renders.bytes() + s.glyphs.bytes();
 }
 
 void releaseEmojiCache() {

@@ -3,11 +3,13 @@
 // colour emoji font (NotoColorEmoji.ttf, a bitmap font drawn at its one size, 109) rendered
 // through SDL_ttf, then scaled to the asked pixel size with area filtering (bilinear when
 // enlarged). A sequence is any UTF-8 run the font draws as one picture: a single emoji, a
-// ZWJ sequence ("👨‍🚀"), a variation-selector sequence ("❤️"). Renders are cached by
-// (sequence, size) until releaseEmojiCache().
+// ZWJ sequence ("👨‍🚀"), a variation-selector sequence ("❤️"). Glyphs and renders by (sequence,
+// size) are kept within small budgets, least recently used first out (what they paint is
+// cached as a picture by the image cache), until releaseEmojiCache().
 //
 // A machine without the font still runs: emojiAvailable() is false (one log line says why) and
 // every render comes back empty, so callers keep their plain stand-ins.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -36,6 +38,11 @@ std::shared_ptr<const PixelImage> renderEmoji(std::string_view sequence, int siz
 
 // Drops every cached render and closes the font (it reopens on next use).
 void releaseEmojiCache();
+
+// The bytes kept of glyphs at the font's size, and of renders at asked sizes.
+inline constexpr std::size_t kEmojiGlyphBudget = 4u << 20;
+inline constexpr std::size_t kEmojiRenderBudget = 2u << 20;
+std::size_t emojiCacheBytes();
 
 // Resamples an image to width x height pixels: area-averaged where it shrinks, bilinear where
 // it grows, in premultiplied alpha so edges carry no dark fringe.

@@ -3,6 +3,7 @@
 // the window and the offscreen backends. All geometry is in the object's local coordinates:
 // the context maps it through transform() to the canvas and applies alpha() to every colour.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,28 @@ struct Vertex {
 
 enum class BlendMode { Normal, Add, Multiply, Screen };
 
+// A renderer's note, kept on the object that draws a picture, of the texture it drew it with
+// last, so a frame that draws an unchanged picture finds its texture without building a key or
+// searching a map. Only a renderer reads or writes it. The serial names one texture of one
+// renderer for the life of the process (a dropped texture's serial is never given again), so
+// a note about a texture since evicted or cleared, or made by another renderer, matches
+// nothing; the rest is what the texture was made for, compared before the note is used.
+struct TextureSlot {
+  std::uint64_t serial = 0;  // 0: nothing noted
+  std::uint32_t entry = 0;   // the texture's place in its renderer's table
+  std::string path;
+  float width = 0, height = 0;
+  bool twoX = false;  // made for a content scale of 1.3 or more
+};
+
 // An image resource and the size (content units) it is shown at; the size makes a stand-in
 // when the file is missing. A sprite sheet passes its sheet's content size.
 struct ImageSource {
   std::string path;
   float width = 0, height = 0;
+  // Where the renderer may keep its note of the texture (nullptr: it looks it up each time).
+  // It belongs to the drawing object: a source kept past the draw call drops it.
+  TextureSlot* slot = nullptr;
 };
 
 class DrawContext {

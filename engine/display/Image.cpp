@@ -3,10 +3,21 @@
 namespace eng {
 
 ImageSource Image::source() const {
+  ImageSource s;
+  fillSource(s);
+  return s;
+}
+
+void Image::fillSource(ImageSource& s) const {
+  if (s.path != path_) s.path = path_;
   if (region_ && region_->sheetWidth > 0 && region_->sheetHeight > 0) {
-    return {path_, region_->sheetWidth, region_->sheetHeight};
+    s.width = region_->sheetWidth;
+    s.height = region_->sheetHeight;
+  } else {
+    s.width = width_;
+    s.height = height_;
   }
-  return {path_, width_, height_};
+  s.slot = &textureSlot_;
 }
 
 void Image::quad(Bounds& dst, Bounds& uv) const {
@@ -37,7 +48,8 @@ void Image::draw(DrawContext& dc) const {
   if (width_ <= 0 || height_ <= 0 || path_.empty()) return;
   Bounds dst, uv;
   quad(dst, uv);
-  dc.drawImageRect(source(), uv, dst, tint, blendMode);
+  fillSource(drawSource_);
+  dc.drawImageRect(drawSource_, uv, dst, tint, blendMode);
 }
 
 }  // namespace eng

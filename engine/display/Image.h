@@ -39,7 +39,8 @@ class Image : public DisplayObject {
   void setRegion(std::optional<ImageRegion> region) { region_ = region; }
   const std::optional<ImageRegion>& region() const { return region_; }
 
-  // The image source the renderer loads (the sheet's size when a region is set).
+  // The image source the renderer loads (the sheet's size when a region is set), with this
+  // image's texture note.
   ImageSource source() const;
   // The local rectangle the picture covers and its texture coordinates (a trimmed frame
   // covers only its part of the box).
@@ -55,6 +56,11 @@ class Image : public DisplayObject {
  private:
   std::string path_;
   std::optional<ImageRegion> region_;
+  // The renderer's note of the texture this image was drawn with last (see TextureSlot), and
+  // the source each draw passes, kept so that a frame does not copy the path.
+  mutable TextureSlot textureSlot_;
+  mutable ImageSource drawSource_;
+  void fillSource(ImageSource& s) const;
 };
 
 }  // namespace eng

@@ -94,7 +94,7 @@ void ParticleEmitter::draw(DrawContext& dc) const {
   if (params().texture.empty()) {
     dc.fillTriangles(verts.data(), verts.size(), mode);
   } else {
-    const ImageSource image{params().texture, kTextureSize, kTextureSize};
+    const ImageSource image{params().texture, kTextureSize, kTextureSize, &textureSlot_};
     dc.drawImageTriangles(image, verts.data(), verts.size(), mode);
   }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/display/DrawContext.h"
 #include "engine/particles/ParticleParams.h"
 #include "engine/particles/ParticleSystem.h"
 
@@ -53,6 +54,7 @@ class ParticleEmitter : public DisplayObject {
   bool paused_ = false;
   bool haveTime_ = false;
   double lastMs_ = 0;
+  mutable TextureSlot textureSlot_;  // the renderer's note of the particle texture
 };
 
 // Makes an emitter at (x, y) in parent (when given) and returns it.

@@ -23,6 +23,10 @@ struct RawSdlBaseline::Impl {
   std::vector<float> rot, px, py, halfW, halfH;
   std::vector<SDL_Vertex> v = std::vector<SDL_Vertex>(6);
   bool spin = true;  // images turn one degree a frame; given quads stay as they are
+  bool ownsRenderer = true;  // false: drawing on a window's renderer, presented each frame
+
+  void build(int images, int texts, const std::function<float(int)>& posX,
+             const std::function<float(int)>& posY, const std::function<const char*(int)>& label);
 };
 
 RawSdlBaseline::RawSdlBaseline(int width, int height, int images, int texts,
@@ -32,6 +36,23 @@ RawSdlBaseline::RawSdlBaseline(int width, int height, int images, int texts,
   Impl& m = *impl_;
   m.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   m.r = SDL_CreateSoftwareRenderer(m.surface);
+  m.build(images, texts, posX, posY, label);
+}
+
+RawSdlBaseline::RawSdlBaseline(SDL_Renderer* target, int images, int texts,
+                               std::function<float(int)> posX, std::function<float(int)> posY,
+                               std::function<const char*(int)> label)
+    : impl_(new Impl) {
+  Impl& m = *impl_;
+  m.r = target;
+  m.ownsRenderer = false;
+  m.build(images, texts, posX, posY, label);
+}
+
+void RawSdlBaseline::Impl::build(int images, int texts, const std::function<float(int)>& posX,
+                                 const std::function<float(int)>& posY,
+                                 const std::function<const char*(int)>& label) {
+  Impl& m = *this;
   PixelImage px(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
@@ -78,8 +99,8 @@ RawSdlBaseline::~RawSdlBaseline() {
   if (m.font) TTF_CloseFont(m.font);
   TTF_Quit();
   SDL_DestroyTexture(m.tex);
-  SDL_DestroyRenderer(m.r);
-  SDL_FreeSurface(m.surface);
+  if (m.ownsRenderer) SDL_DestroyRenderer(m.r);
+  if (m.surface) SDL_FreeSurface(m.surface);
   delete impl_;
 }
 
@@ -108,7 +129,14 @@ void RawSdlBaseline::drawFrame() {
     SDL_RenderGeometry(m.r, m.tex, m.v.data(), 6, nullptr, 0);
   }
   for (std::size_t i = 0; i < m.texts.size(); ++i) SDL_RenderCopy(m.r, m.texts[i], nullptr, &m.textRects[i]);
-  SDL_RenderFlush(m.r);
+  if (m.ownsRenderer) SDL_RenderFlush(m.r);
+  else SDL_RenderPresent(m.r);
+}
+
+void RawSdlBaseline::setLinearFiltering(bool linear) {
+  const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_SetTextureScaleMode(impl_->tex, mode);
+  for (SDL_Texture* t : impl_->texts) SDL_SetTextureScaleMode(t, mode);
 }
 
 double RawSdlBaseline::emptyWindowFirstPresentMs(int width, int height) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+struct SDL_Renderer;
+
 namespace eng {
 
 class RawSdlBaseline {
@@ -14,6 +16,10 @@ class RawSdlBaseline {
   RawSdlBaseline(int width, int height, int images, int texts,
                  std::function<float(int)> posX, std::function<float(int)> posY,
                  std::function<const char*(int)> label);
+  // The same primitives drawn on an existing renderer (a window's, not owned); each frame is
+  // presented, so a window run compares like with like.
+  RawSdlBaseline(SDL_Renderer* target, int images, int texts, std::function<float(int)> posX,
+                 std::function<float(int)> posY, std::function<const char*(int)> label);
   // A frame of given quads (centre, size, rotation in degrees) of the same texture and no
   // texts: the places and sizes of a scene's own primitives.
   struct Quad {
@@ -25,6 +31,9 @@ class RawSdlBaseline {
   RawSdlBaseline& operator=(const RawSdlBaseline&) = delete;
   // Clears and draws one frame, every image (of the first form) turned one degree further.
   void drawFrame();
+  // Textures sample bilinearly (as the engine's do) instead of SDL's default nearest texel.
+  // Only the accelerated renderer's triangles and scaled copies are affected.
+  void setLinearFiltering(bool linear);
 
   // The start-up baseline: milliseconds from starting SDL's video to the first present of an
   // empty window of that size on the accelerated renderer (the window the app opens), or a

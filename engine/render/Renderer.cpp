@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +28,19 @@ struct TextureEntry {
   int width = 0, height = 0;
   long lastUsed = 0;
 };
+
+// An image texture in the renderer's table. A free place has serial 0.
+struct ImageEntry : TextureEntry {
+  std::uint64_t serial = 0;
+  std::string key;  // its LoadedImage key
+};
+
+// Serials of image textures, unique across every renderer of the process, so a display
+// object's note of a texture can only ever match the texture it was made for.
+std::uint64_t nextTextureSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 SDL_BlendMode sdlBlend(BlendMode m) {
   switch (m) {
@@ -78,8 +93,16 @@ struct Renderer::Impl : DrawContext {
   RenderStats stats;
   long frame = 0;
 
-  std::unordered_map<std::string, TextureEntry> imageTextures;  // by LoadedImage key
-  std::unordered_map<std::string, std::string> imageKeys;       // by path|w|h|2x -> key
+  // Image textures: a table (places are reused, each texture gets a new serial), found by
+  // LoadedImage key, and by path|w|h|2x for a draw that brings no note of its texture.
+  struct KeyRef {
+    std::uint32_t entry = 0;
+    std::uint64_t serial = 0;
+  };
+  std::vector<ImageEntry> imageEntries;
+  std::vector<std::uint32_t> freeImageEntries;
+  std::unordered_map<std::string, std::uint32_t> imageTextures;  // by LoadedImage key
+  std::unordered_map<std::string, KeyRef> imageKeys;            // by path|w|h|2x
   std::unordered_map<std::string, TextureEntry> textTextures;
   std::size_t imageTextureBytes = 0;
 
@@ -107,12 +130,14 @@ struct Renderer::Impl : DrawContext {
   }
 
   void clearTextures() {
-    for (auto& [k, e] : imageTextures) {
+    for (ImageEntry& e : imageEntries) {
       if (e.texture) SDL_DestroyTexture(e.texture);
     }
     for (auto& [k, e] : textTextures) {
       if (e.texture) SDL_DestroyTexture(e.texture);
     }
+    imageEntries.clear();
+    freeImageEntries.clear();
     imageTextures.clear();
     imageKeys.clear();
     textTextures.clear();
@@ -227,7 +252,9 @@ struct Renderer::Impl : DrawContext {
     batch.swap(clipped);
   }
 
-  void submit(SDL_Texture* tex, BlendMode mode, const Vertex* v, std::size_t count) {
+  // tw x th: the texture's size in pixels (the caches keep it, so SDL is not asked).
+  void submit(SDL_Texture* tex, int tw, int th, BlendMode mode, const Vertex* v,
+              std::size_t count) {
     if (count < 3) return;
     if (tex != batchTexture || mode != batchBlend) {
       flush();
@@ -238,15 +265,15 @@ struct Renderer::Impl : DrawContext {
     const Affine& m = transform_;
     // Texture coordinates are kept half a texel inside the texture: SDL's software renderer
     // samples past the last row or column of a rotated quad that reaches exactly to the edge.
+    // An upright quad is left as it is: the software renderer copies it as a rectangle, and
+    // the inset would make it copy one texel fewer, stretched (slower, and a column doubled).
     float uMin = 0, uMax = 1, vMin = 0, vMax = 1;
-    if (tex) {
-      int tw = 0, th = 0;
-      if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
-        uMin = 0.5f / static_cast<float>(tw);
-        uMax = 1 - uMin;
-        vMin = 0.5f / static_cast<float>(th);
-        vMax = 1 - vMin;
-      }
+    const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+    if (tex && !upright && tw > 0 && th > 0) {
+      uMin = 0.5f / static_cast<float>(tw);
+      uMax = 1 - uMin;
+      vMin = 0.5f / static_cast<float>(th);
+      vMax = 1 - vMin;
     }
     for (std::size_t i = 0; i < count; ++i) {
       const Vertex& in = v[i];
@@ -264,48 +291,94 @@ struct Renderer::Impl : DrawContext {
   }
 
   void fillTriangles(const Vertex* v, std::size_t count, BlendMode mode) override {
-    submit(nullptr, mode, v, count);
+    submit(nullptr, 0, 0, mode, v, count);
+  }
+
+  // The image's texture, made on first use. A source that brings a note (TextureSlot) of a
+  // texture this renderer still holds, made for the same path, size and resolution, is
+  // answered from the note; otherwise the texture is looked up by key (or made) and noted.
+  ImageEntry* imageEntry(const ImageSource& src) {
+    const bool twoX = scale >= 1.3f;
+    if (TextureSlot* slot = src.slot) {
+      if (slot->serial != 0 && slot->entry < imageEntries.size()) {
+        ImageEntry& e = imageEntries[slot->entry];
+        if (e.serial == slot->serial && slot->twoX == twoX && slot->width == src.width &&
+            slot->height == src.height && slot->path == src.path) {
+          e.lastUsed = frame;
+          return &e;
+        }
+      }
+    }
+    const std::string lookup = imageLookup(src);
+    ImageEntry* e = findImageTexture(lookup);
+    if (!e) e = &adoptImage(lookup, loadImage(src.path, src.width, src.height, scale));
+    e->lastUsed = frame;
+    noteImage(src, *e);
+    return e;
+  }
+
+  // Writes the source's note (when it brings one) of the texture e.
+  void noteImage(const ImageSource& src, const ImageEntry& e) {
+    TextureSlot* slot = src.slot;
+    if (!slot) return;
+    slot->serial = e.serial;
+    slot->entry = static_cast<std::uint32_t>(&e - imageEntries.data());
+    slot->path.assign(src.path);
+    slot->width = src.width;
+    slot->height = src.height;
+    slot->twoX = scale >= 1.3f;
   }
 
   std::string imageLookup(const ImageSource& src) const {
-    return src.path + "|" + std::to_string(src.width) + "|" + std::to_string(src.height) +
-           (scale >= 1.3f ? "|2x" : "|1x");
+    std::string lookup;
+    lookup.reserve(src.path.size() + 32);
+    lookup.append(src.path).append("|").append(std::to_string(src.width)).append("|");
+    lookup.append(std::to_string(src.height)).append(scale >= 1.3f ? "|2x" : "|1x");
+    return lookup;
   }
 
-  TextureEntry* findImageTexture(const std::string& lookup) {
+  ImageEntry* findImageTexture(const std::string& lookup) {
     auto k = imageKeys.find(lookup);
-    if (k == imageKeys.end()) return nullptr;
-    auto t = imageTextures.find(k->second);
-    return t == imageTextures.end() ? nullptr : &t->second;
+    if (k == imageKeys.end() || k->second.entry >= imageEntries.size()) return nullptr;
+    ImageEntry& e = imageEntries[k->second.entry];
+    return e.serial == k->second.serial ? &e : nullptr;
   }
 
-  // The texture of a loaded picture, made now unless another path made it already.
-  TextureEntry& adoptImage(const std::string& lookup, const LoadedImage& li) {
-    imageKeys[lookup] = li.key;
+  // The texture of a loaded picture, made now (in a free place of the table, with a new
+  // serial) unless another path made it already.
+  ImageEntry& adoptImage(const std::string& lookup, const LoadedImage& li) {
+    std::uint32_t index;
     auto t = imageTextures.find(li.key);
-    if (t != imageTextures.end()) return t->second;
-    TextureEntry e;
-    e.texture = makeTexture(sdl, *li.pixels);
-    e.width = li.pixels->width;
-    e.height = li.pixels->height;
-    imageTextureBytes += static_cast<std::size_t>(e.width) * e.height * 4;
-    return imageTextures[li.key] = e;
-  }
-
-  SDL_Texture* imageTexture(const ImageSource& src) {
-    std::string lookup = imageLookup(src);
-    TextureEntry* e = findImageTexture(lookup);
-    if (!e) e = &adoptImage(lookup, loadImage(src.path, src.width, src.height, scale));
-    e->lastUsed = frame;
-    return e->texture;
+    if (t != imageTextures.end()) {
+      index = t->second;
+    } else {
+      if (freeImageEntries.empty()) {
+        index = static_cast<std::uint32_t>(imageEntries.size());
+        imageEntries.emplace_back();
+      } else {
+        index = freeImageEntries.back();
+        freeImageEntries.pop_back();
+      }
+      ImageEntry& e = imageEntries[index];
+      e.texture = makeTexture(sdl, *li.pixels);
+      e.width = li.pixels->width;
+      e.height = li.pixels->height;
+      e.lastUsed = frame;
+      e.serial = nextTextureSerial();
+      e.key = li.key;
+      imageTextures[li.key] = index;
+      imageTextureBytes += static_cast<std::size_t>(e.width) * e.height * 4;
+    }
+    imageKeys[lookup] = KeyRef{index, imageEntries[index].serial};
+    return imageEntries[index];
   }
 
   void drawImageTriangles(const ImageSource& image, const Vertex* v, std::size_t count,
                           BlendMode mode) override {
     if (image.path.empty()) return;
-    SDL_Texture* tex = imageTexture(image);
-    if (!tex) return;
-    submit(tex, mode, v, count);
+    const ImageEntry* e = imageEntry(image);
+    if (!e->texture) return;
+    submit(e->texture, e->width, e->height, mode, v, count);
   }
 
   void drawText(std::string_view text, const TextStyle& style, const Color& color,
@@ -333,20 +406,47 @@ struct Renderer::Impl : DrawContext {
     }
     e->lastUsed = frame;
     if (!e->texture) return;
-    // The texture covers box at q pixels a unit (its size was rounded up).
-    float u1 = std::min(1.f, box.width() * q / static_cast<float>(e->width));
-    float v1 = std::min(1.f, box.height() * q / static_cast<float>(e->height));
+    // The texture holds the text at q pixels a unit, its size rounded up from the box's: the
+    // whole of it is drawn from the box's corner at that density (the rounding adds less than
+    // a pixel of transparent edge).
+    const Affine& m = transform_;
+    if (m.b == 0 && m.c == 0 && std::fabs(m.a - q) < 1e-4f && std::fabs(m.d - q) < 1e-4f) {
+      // Upright at exactly q pixels a unit: copied texel for texel onto whole pixels (sharp,
+      // and far cheaper in the software renderer than textured triangles).
+      copyTexture(e->texture,
+                  SDL_Rect{static_cast<int>(std::round(m.a * box.xMin + m.tx - layerX)),
+                           static_cast<int>(std::round(m.d * box.yMin + m.ty - layerY)),
+                           e->width, e->height},
+                  color);
+      return;
+    }
+    const float x1 = box.xMin + static_cast<float>(e->width) / q;
+    const float y1 = box.yMin + static_cast<float>(e->height) / q;
     Vertex vs[6];
     auto set = [&](Vertex& o, float x, float y, float u, float vv) {
       o = Vertex{x, y, color, u, vv};
     };
     set(vs[0], box.xMin, box.yMin, 0, 0);
-    set(vs[1], box.xMax, box.yMin, u1, 0);
-    set(vs[2], box.xMax, box.yMax, u1, v1);
+    set(vs[1], x1, box.yMin, 1, 0);
+    set(vs[2], x1, y1, 1, 1);
     vs[3] = vs[0];
     vs[4] = vs[2];
-    set(vs[5], box.xMin, box.yMax, 0, v1);
-    submit(e->texture, BlendMode::Normal, vs, 6);
+    set(vs[5], box.xMin, y1, 0, 1);
+    submit(e->texture, e->width, e->height, BlendMode::Normal, vs, 6);
+  }
+
+  // The whole texture onto dst (output pixels), tinted by color at the current alpha, blended
+  // normally, within the current clip.
+  void copyTexture(SDL_Texture* tex, const SDL_Rect& dst, const Color& color) {
+    flush();
+    batchTexture = nullptr;
+    SDL_SetTextureColorMod(tex, color.r8(), color.g8(), color.b8());
+    SDL_SetTextureAlphaMod(tex, Color::toByte(color.a * alpha_));
+    SDL_RenderCopy(sdl, tex, nullptr, &dst);
+    ++stats.drawCalls;
+    // Textured triangles take their colour from their vertices: leave the texture unmodulated.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
   }
 
   void applyClip() {
@@ -505,14 +605,23 @@ struct Renderer::Impl : DrawContext {
       SDL_SetRenderDrawColor(sdl, clear.r8(), clear.g8(), clear.b8(), clear.a8());
       SDL_RenderClear(sdl);
     } else {
-      // Black bars, then the canvas area in the clear colour.
-      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-      SDL_RenderClear(sdl);
+      // The canvas area in the clear colour and black bars beside it: the whole output is
+      // cleared to the canvas colour and only the bars (often none) are filled, so a frame
+      // does not paint the output twice.
       SDL_Rect area{static_cast<int>(std::lround(offX)), static_cast<int>(std::lround(offY)),
                     static_cast<int>(std::lround(canvasW * scale)),
                     static_cast<int>(std::lround(canvasH * scale))};
       SDL_SetRenderDrawColor(sdl, clear.r8(), clear.g8(), clear.b8(), 255);
-      SDL_RenderFillRect(sdl, &area);
+      SDL_RenderClear(sdl);
+      const int areaX1 = area.x + area.w, areaY1 = area.y + area.h;
+      SDL_Rect bars[4] = {{0, 0, outW, area.y},                    // above
+                          {0, areaY1, outW, outH - areaY1},        // below
+                          {0, area.y, area.x, area.h},             // left
+                          {areaX1, area.y, outW - areaX1, area.h}};  // right
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl, &bar);
+      }
     }
     Affine base = Affine::translate(offX, offY) * Affine::scale(scale, scale);
     // The root's own parents (if any) are not drawn, but their transform applies.
@@ -531,21 +640,30 @@ struct Renderer::Impl : DrawContext {
 
   // Past the budget, drops the image textures this frame did not draw, least recently drawn
   // first, so a session that visits every screen levels off instead of keeping them all.
+  // An evicted place gets serial 0, so no note or key refers to it any more.
   void evictImages() {
     if (imageTextureBytes <= kTextureBudget) return;
-    std::vector<std::pair<long, std::string>> order;
-    for (const auto& [key, e] : imageTextures) {
-      if (e.lastUsed < frame) order.emplace_back(e.lastUsed, key);
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < imageEntries.size(); ++i) {
+      const ImageEntry& e = imageEntries[i];
+      if (e.serial != 0 && e.lastUsed < frame) order.push_back(i);
     }
-    std::sort(order.begin(), order.end());
-    for (const auto& [used, key] : order) {
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+      const ImageEntry &ea = imageEntries[a], &eb = imageEntries[b];
+      return ea.lastUsed != eb.lastUsed ? ea.lastUsed < eb.lastUsed : ea.key < eb.key;
+    });
+    for (std::uint32_t i : order) {
       if (imageTextureBytes <= kTextureBudget) break;
-      auto it = imageTextures.find(key);
-      imageTextureBytes -= static_cast<std::size_t>(it->second.width) * it->second.height * 4;
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      imageTextures.erase(it);
+      ImageEntry& e = imageEntries[i];
+      imageTextureBytes -= static_cast<std::size_t>(e.width) * e.height * 4;
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      imageTextures.erase(e.key);
+      e = ImageEntry{};
+      freeImageEntries.push_back(i);
     }
-    std::erase_if(imageKeys, [this](const auto& kv) { return !imageTextures.count(kv.second); });
+    std::erase_if(imageKeys, [this](const auto& kv) {
+      return imageEntries[kv.second.entry].serial != kv.second.serial;
+    });
   }
 
   // Drops text textures unused for a while once there are many.

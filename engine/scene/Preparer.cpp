@@ -25,7 +25,10 @@ class ImageCollector : public DrawContext {
   void fillTriangles(const Vertex*, std::size_t, BlendMode) override {}
   void drawImageTriangles(const ImageSource& image, const Vertex*, std::size_t, BlendMode) override {
     if (image.path.empty()) return;
-    if (seen_.emplace(image.path, image.width, image.height).second) images.push_back(image);
+    if (!seen_.emplace(image.path, image.width, image.height).second) return;
+    // Kept past the draw: without the drawing object's texture note, which may not outlive it.
+    images.push_back(image);
+    images.back().slot = nullptr;
   }
   void drawText(std::string_view, const TextStyle&, const Color&, const Bounds&) override {}
   void pushClip(const Bounds&) override {}
