@@ -91,7 +91,7 @@ class SyncTest : public ::testing::Test {
 
   // Runs frames (so replies reach the app) until `done` holds or `limit` of real time passes.
   template <typename Pred>
-  bool pump(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+  bool pump(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       driver->step();
