@@ -818,7 +818,13 @@ bool Renderer::savePng(const std::string& path) const {
 }
 
 bool Renderer::hasImageTexture(const ImageSource& source) const {
-  return impl_->findImageTexture(impl_->imageLookup(source)) != nullptr;
+  ImageEntry* e = impl_->findImageTexture(impl_->imageLookup(source));
+  if (!e) return false;
+  // A screen waiting for its other pictures does not draw this one yet: without this, a texture
+  // made for an earlier visit could be dropped by the budget in between and be made again
+  // inside the screen's first frame.
+  e->lastUsed = std::max(e->lastUsed, impl_->frame + kPreparedFrames);
+  return true;
 }
 
 void Renderer::makeImageTexture(const ImageSource& source, const LoadedImage& image) {

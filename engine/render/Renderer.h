@@ -86,6 +86,8 @@ class Renderer {
 
   // Preparing pictures ahead of their first draw (engine/scene/Preparer.h): whether drawing
   // `source` now would find its texture made, and making it from an already loaded picture.
+  // A texture found or made here is kept from the texture budget for the next few seconds'
+  // frames, so the screen being prepared does not lose it before its first draw.
   bool hasImageTexture(const ImageSource& source) const;
   void makeImageTexture(const ImageSource& source, const LoadedImage& image);
 

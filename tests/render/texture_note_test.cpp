@@ -174,6 +174,31 @@ TEST_F(TextureNote, AfterItsTextureIsEvictedClearedOrResizedAwayTheRightPictureI
   }
 }
 
+TEST_F(TextureNote, ATextureFoundForAScreenBeingPreparedOutlastsTheBudgetForAWhile) {
+  // A screen waiting for its other pictures does not draw the ones it found made already; the
+  // budget must not drop those in the meantime (they would be made again in its first frame).
+  auto r = Renderer::createOffscreen(200, 100);
+  ASSERT_TRUE(r);
+  auto root = newGroup();
+  auto green = bigImage(root.get(), "big/green", 150, 50);
+  r->render(*root);
+  green->isVisible = false;
+  ASSERT_TRUE(r->hasImageTexture({"big/green", 512, 512}));
+
+  const std::size_t one = 512u * 512u * 4u;
+  const std::size_t fillers = kTextureBudget / one + 2;
+  std::vector<std::shared_ptr<Image>> others;
+  for (std::size_t i = 0; i < fillers; ++i) others.push_back(bigImage(root.get(), "big/filler" + std::to_string(i), -500, -500));
+  r->render(*root);
+  EXPECT_EQ(r->stats().cachedTextures, static_cast<int>(fillers) + 1) << "the found texture is kept";
+  EXPECT_TRUE(r->hasImageTexture({"big/green", 512, 512}));
+
+  // Not drawn for a few seconds' frames after the last time it was asked for, it goes.
+  for (int frame = 0; frame < 200; ++frame) r->render(*root);
+  EXPECT_FALSE(r->hasImageTexture({"big/green", 512, 512}));
+  EXPECT_EQ(r->stats().cachedTextures, static_cast<int>(fillers));
+}
+
 TEST_F(TextureNote, OneImageDrawnByTwoRenderersIsRightInBoth) {
   // At two pixels a unit the "@2x" file is drawn: the note must not carry one renderer's
   // texture (or its resolution) into the other.
