@@ -164,7 +164,7 @@ void Preparer::watch(const std::shared_ptr<Group>& layer) {
   unwatch(layer.get());
   Watched w{layer, {}};
   // What the layer holds already is not new.
-  for (const auto& c : layer->children()) w.known.push_back(c);
+  for (const auto& c : layer->children()) w.known.insert(c);
   watched_.push_back(std::move(w));
 }
 
@@ -174,15 +174,9 @@ void Preparer::holdNewChildren() {
     if (!layer) continue;
     std::erase_if(w.known, [](const std::weak_ptr<DisplayObject>& k) { return k.expired(); });
     std::vector<std::shared_ptr<DisplayObject>> fresh;
-    for (const auto& c : layer->children()) {
-      bool known = std::any_of(w.known.begin(), w.known.end(),
-                               [&](const std::weak_ptr<DisplayObject>& k) { return k.lock() == c; });
-      if (!known) fresh.push_back(c);
-    }
-    for (const auto& c : fresh) {
-      w.known.push_back(c);
-      holdUntilReady(c);
-    }
+    for (const auto& c : layer->children())
+      if (w.known.insert(c).second) fresh.push_back(c);
+    for (const auto& c : fresh) holdUntilReady(c);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -116,7 +117,9 @@ class Preparer {
   };
   struct Watched {
     std::weak_ptr<Group> layer;
-    std::vector<std::weak_ptr<DisplayObject>> known;
+    // By owner, so a known child is found without locking it and a new object at a freed
+    // address is never taken for a known one.
+    std::set<std::weak_ptr<DisplayObject>, std::owner_less<>> known;
   };
 
   double now() const;
